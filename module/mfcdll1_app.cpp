@@ -1,0 +1,55 @@
+// The application object and the module's load and unload entry.
+#include "module/mfcdll1_app.h"
+
+#include <string>
+
+#include "module/resource_module.h"
+#include "platform/module_entry.h"
+#include "platform/platform.h"
+
+namespace {
+// Buffer for the module's own path, in wide characters.
+constexpr std::uint32_t module_path_buffer = 260;
+constexpr char16_t missing_resource_message[] =
+    u"リソースＤＬＬが不明です: TVK3_11_x64_10Res.dll";
+
+const platform::message_map own_message_map{CWinApp::application_message_map()};
+
+CMfcdll1App the_app;
+
+bool attach(platform::module_handle self) {
+  the_app.m_hInstance = self;
+  return the_app.InitInstance() != 0;
+}
+
+void detach(platform::module_handle) { the_app.ExitInstance(); }
+}  // namespace
+
+TVK3_DEFINE_MODULE_ENTRY(attach, detach)
+
+CMfcdll1App::CMfcdll1App() : CWinApp(nullptr) {}
+
+CMfcdll1App::~CMfcdll1App() = default;
+
+const platform::message_map* CMfcdll1App::GetMessageMap() const { return &own_message_map; }
+
+int CMfcdll1App::InitInstance() {
+  char16_t buffer[module_path_buffer] = {};
+  const std::uint32_t length = platform::get_module_file_name(m_hInstance, buffer, module_path_buffer);
+  const std::u16string path(buffer, length < module_path_buffer ? length : module_path_buffer - 1);
+  platform::module_handle resources = platform::load_library(tvk3::resource_module_path(path));
+  if (!resources) {
+    platform::message_box(nullptr, missing_resource_message, nullptr, platform::mb_ok);
+    return 0;
+  }
+  tvk3::set_resource_module(resources);
+  return CWinApp::InitInstance();
+}
+
+int CMfcdll1App::ExitInstance() {
+  platform::module_handle resources = tvk3::resource_module();
+  if (!resources) return 0;
+  platform::free_library(resources);
+  tvk3::set_resource_module(nullptr);
+  return 1;
+}

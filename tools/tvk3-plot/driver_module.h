@@ -1,0 +1,44 @@
+// The driver module as the host application sees it: loaded by path, with
+// its output device and the plotter definition of its class factory.
+#pragma once
+
+#include <string>
+
+#include "host/exception.h"
+#include "host/plotter_objects.h"
+#include "host/renderer.h"
+#include "platform/platform.h"
+
+namespace tvk3_plot {
+
+// A failure that is the user's or the file system's, not the module's
+// (exit status 2).
+struct usage_error {
+  std::string message;
+};
+
+class driver_module {
+ public:
+  // Loads the module; throws usage_error when it cannot be loaded.
+  explicit driver_module(const std::string& path);
+  ~driver_module();
+  driver_module(const driver_module&) = delete;
+  driver_module& operator=(const driver_module&) = delete;
+
+  // A new output device (the caller takes the first reference); throws
+  // usage_error when the module does not export one or it cannot be made.
+  HT_Plotter_Device_Data* create_device();
+  // The plotter definition from the module's class factory, which the host
+  // reaches through a definition of the device.
+  HT_Plotter_Definition* create_definition(HT_Plotter_Device_Data& device,
+                                           const HT_Smart_Pointer<HT_Error_Handler>& handler);
+
+  // The module installed beside the running program.
+  static std::string default_path();
+
+ private:
+  std::string m_path;
+  platform::module_handle m_handle = nullptr;
+};
+
+}  // namespace tvk3_plot

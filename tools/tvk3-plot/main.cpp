@@ -1,0 +1,79 @@
+// tvk3-plot: the host application. Loads the driver module by path and runs
+// the pictures of a picture file (or the built-in demo) into a print job.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "demo_picture.h"
+#include "driver_module.h"
+#include "picture_file.h"
+#include "platform/platform.h"
+#include "plot_session.h"
+
+namespace {
+
+int run(int argc, char** argv) {
+  CLI::App app{"tvk3-plot: run pictures through the TVK3 driver module into a print job"};
+  std::string picture_path;
+  std::string output_path;
+  std::string module_path;
+  bool demo = false;
+  bool quiet = false;
+  app.add_option("PICTURE", picture_path, "picture file (JSON)");
+  app.add_option("-o,--out", output_path, "where the job goes (- is standard output)");
+  app.add_option("--module", module_path, "the driver module to load");
+  app.add_flag("--demo", demo, "run the built-in demo picture");
+  app.add_flag("--quiet", quiet, "no progress display");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return code == 0 ? 0 : 2;
+  }
+
+  try {
+    if (demo == !picture_path.empty())
+      throw tvk3_plot::usage_error{"give either a picture file or --demo (see --help)"};
+    tvk3_plot::plot_request request;
+    request.quiet = quiet;
+    request.module_path = module_path.empty() ? tvk3_plot::driver_module::default_path() : module_path;
+    if (demo) {
+      request.pictures = tvk3_plot::demo_pictures();
+      request.output_path = output_path.empty() ? std::string("demo.prn") : output_path;
+    } else {
+      request.pictures = tvk3_plot::read_picture_file(picture_path);
+      if (output_path.empty()) {
+        const std::size_t dot = picture_path.rfind('.');
+        const std::size_t slash = picture_path.find_last_of("/\\");
+        const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+        output_path = (has_extension ? picture_path.substr(0, dot) : picture_path) + ".prn";
+      }
+      request.output_path = output_path;
+    }
+    return tvk3_plot::run_plot(request);
+  } catch (const tvk3_plot::usage_error& e) {
+    std::fprintf(stderr, "tvk3-plot: %s\n", e.message.c_str());
+    return 2;
+  }
+}
+
+}  // namespace
+
+#if defined(_WIN32)
+// Windows hands the arguments over as UTF-16; the rest of the program reads UTF-8.
+int wmain(int argc, wchar_t** wargv) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) {
+    std::u16string wide(reinterpret_cast<const char16_t*>(wargv[i]));
+    arguments.push_back(platform::to_utf8(wide));
+  }
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return run(argc, argv.data());
+}
+#else
+int main(int argc, char** argv) { return run(argc, argv); }
+#endif

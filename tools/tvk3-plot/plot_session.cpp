@@ -1,0 +1,145 @@
+// The picture cycle as the host runs it, with the job written to a temporary
+// file that replaces the output only when every picture was written.
+#include "plot_session.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "actions.h"
+#include "driver_module.h"
+#include "host/class_factory.h"
+#include "host/plotter_io.h"
+#include "host/smart_pointer.h"
+#include "platform/platform.h"
+#include "progress_display.h"
+
+namespace tvk3_plot {
+namespace {
+
+std::filesystem::path to_path(const std::string& utf8) {
+  return std::filesystem::path(platform::from_utf8(utf8));
+}
+
+void print_module_error(const HT_Exception& error) {
+  const std::string message = platform::to_utf8(HT_Error_Message(error).str());
+  std::fprintf(stderr, "tvk3-plot: error %d: %s\n", error.code(),
+               message.empty() ? "(no message text)" : message.c_str());
+  if (error.where())
+    std::fprintf(stderr, "  where: %s\n", platform::to_utf8(error.where()).c_str());
+  std::fprintf(stderr, "  what: %s\n", platform::to_utf8(error.what_text()).c_str());
+  for (int i = 0; i < error.trace_count(); ++i)
+    std::fprintf(stderr, "  passed on by: %s\n", platform::to_utf8(error.trace(i)).c_str());
+}
+
+// Removes the temporary job file unless it was handed over.
+class temporary_job {
+ public:
+  explicit temporary_job(const std::string& output) : m_output(output) {
+    if (output != "-") m_temporary = output + ".partial";
+  }
+  ~temporary_job() {
+    if (!m_temporary.empty() && !m_kept) {
+      std::error_code ignored;
+      std::filesystem::remove(to_path(m_temporary), ignored);
+    }
+  }
+  const std::string& write_path() const { return m_temporary.empty() ? m_output : m_temporary; }
+  // Moves the finished job to its place; false (with a message) on failure.
+  bool keep() {
+    m_kept = true;
+    if (m_temporary.empty()) return true;
+    std::error_code error;
+    std::filesystem::rename(to_path(m_temporary), to_path(m_output), error);
+    if (!error) return true;
+    std::fprintf(stderr, "tvk3-plot: cannot write %s: %s\n", m_output.c_str(),
+                 error.message().c_str());
+    m_kept = false;
+    return false;
+  }
+
+ private:
+  std::string m_output;
+  std::string m_temporary;
+  bool m_kept = false;
+};
+
+}  // namespace
+
+int run_plot(const plot_request& request) {
+  for (const picture& p : request.pictures)
+    for (const nlohmann::json& action : p.actions) check_action(action);
+
+  driver_module module(request.module_path);
+  temporary_job job(request.output_path);
+
+  // The channel the device gets is a file writer the session can watch.
+  HT_Smart_Pointer<HT_File_Plotter_IO> channel;
+  HD_Set_Plotter_IO_Maker([&channel](const HT_Smart_Pointer<HT_Error_Handler>&) {
+    auto* io = new HT_File_Plotter_IO();
+    channel.reset(io);
+    return static_cast<HT_Plotter_IO*>(io);
+  });
+  struct restore_maker {
+    ~restore_maker() { HD_Set_Plotter_IO_Maker(nullptr); }
+  } restore;
+
+  HT_Smart_Pointer<progress_display> monitor(
+      new progress_display(!request.quiet && stderr_is_terminal()));
+  int status = 0;
+  try {
+    HT_Smart_Pointer<HT_Error_Handler> handler(new HT_Error_Handler());
+    HT_Smart_Pointer<HT_Plotter_Device_Data> device(module.create_device());
+    HT_Smart_Pointer<HT_Plotter_Definition> definition(module.create_definition(*device, handler));
+    if (HT_Smart_Pointer<HT_Shoebox> shoebox = definition->get_shoebox())
+      if (HT_App_Shoebox* app = shoebox->get_app_shoebox()) app->set_progress_monitor(monitor.get());
+
+    device->set_error_handler(handler);
+    device->set_plotter_definition(definition.get());
+    device->establish_all();
+
+    HT_Document_Info document;
+    document.output_path = job.write_path();
+    int number = 0;
+    for (const picture& p : request.pictures) {
+      ++number;
+      document.name.str() = u"picture " + platform::from_utf8(std::to_string(number));
+      device->begin_picture_all(document);
+      long done = 0;
+      const long total = static_cast<long>(p.actions.size());
+      for (const nlohmann::json& action : p.actions) {
+        if (monitor->cancelled() || monitor->failure_reported()) break;
+        run_action(*device, action);
+        monitor->progress(number, ++done, total, channel ? channel->bytes_written() : 0);
+      }
+      device->end_picture_all();
+      monitor->progress(number, done, total, channel ? channel->bytes_written() : 0);
+      if (monitor->cancelled() || monitor->failure_reported()) break;
+    }
+  } catch (const HT_Exception& error) {
+    monitor->finish();
+    print_module_error(error);
+    return 1;
+  } catch (HT_Exception* error) {
+    monitor->finish();
+    print_module_error(*error);
+    delete error;
+    return 1;
+  }
+  monitor->finish();
+
+  if (channel && !channel->error().empty()) {
+    std::fprintf(stderr, "tvk3-plot: the job was aborted: %s\n", channel->error().c_str());
+    status = 1;
+  } else if (monitor->failure_reported()) {
+    std::fprintf(stderr, "tvk3-plot: the job was aborted: a write to the output failed\n");
+    status = 1;
+  } else if (monitor->cancelled()) {
+    std::fprintf(stderr, "tvk3-plot: the job was cancelled\n");
+    status = 1;
+  }
+  if (status == 0 && !job.keep()) status = 1;
+  return status;
+}
+
+}  // namespace tvk3_plot

@@ -1,0 +1,24 @@
+// One run of the host application: load the module, build the definition,
+// hand both to the device and run every picture through the picture cycle
+// into one job file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "picture_file.h"
+
+namespace tvk3_plot {
+
+struct plot_request {
+  std::string module_path;
+  std::string output_path;  // "-" is standard output
+  bool quiet = false;
+  std::vector<picture> pictures;
+};
+
+// Runs the request; returns the exit status (0 written, 1 aborted or a module
+// error, 2 unusable input) after printing what went wrong.
+int run_plot(const plot_request& request);
+
+}  // namespace tvk3_plot
