@@ -5,14 +5,16 @@
 #include "description/hpgl2plcaps.h"
 #include "description/hpgl2plcfg.h"
 #include "description/hpgl2pldef.h"
+#include "host/caps_loader.h"
 
 HT_HPGL2_Plotter_Class_Factory::HT_HPGL2_Plotter_Class_Factory() = default;
 
 HT_HPGL2_Plotter_Class_Factory::~HT_HPGL2_Plotter_Class_Factory() { m_held.reset(); }
 
+// The host's caps loader reads the model file into capabilities and configurations.
 PM_DRC_Caps_Loader* HT_HPGL2_Plotter_Class_Factory::HD_Create_Caps_Loader(
     const HT_Smart_Pointer<HT_Error_Handler>& handler) {
-  return HT_Std_Plotter_Class_Factory::HD_Create_Caps_Loader(handler);
+  return new (std::nothrow) PM_DRC_Caps_Loader(handler);
 }
 
 // The three texts are not used: the capabilities are the same for every model.

@@ -6,7 +6,6 @@
 
 int HPGL2_Driver::encode_pe_7bit(std::int32_t, unsigned char* buffer) { buffer[0] = 0; return 0; }
 int HPGL2_Driver::encode_pe_8bit(std::int32_t, unsigned char* buffer) { buffer[0] = 0; return 0; }
-void HPGL2_Driver::read_custom_properties() {}
 bool HPGL2_Driver::setup_color_system() { return true; }
 void HPGL2_Driver::pen_widths_from_configuration() {}
 // Prepares nothing the output depends on.

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "module/module_instance.h"
 #include "module/resource_module.h"
 #include "platform/module_entry.h"
 #include "platform/platform.h"
@@ -19,10 +20,14 @@ CMfcdll1App the_app;
 
 bool attach(platform::module_handle self) {
   the_app.m_hInstance = self;
+  tvk3::set_module_instance(self);
   return the_app.InitInstance() != 0;
 }
 
-void detach(platform::module_handle) { the_app.ExitInstance(); }
+void detach(platform::module_handle) {
+  the_app.ExitInstance();
+  tvk3::set_module_instance(nullptr);
+}
 }  // namespace
 
 TVK3_DEFINE_MODULE_ENTRY(attach, detach)

@@ -2,6 +2,7 @@
 // callback of its record when the record is enabled, with the record's device
 // (the calling device when the record names none).
 #include "host/actions.h"
+
 #include "host/renderer.h"
 
 namespace {

@@ -1,10 +1,12 @@
 // The standard plotter class factory: every creator returns a new object
 // without references, or null when memory is exhausted. The plotter
 // capabilities and configuration it makes come with all their parts, empty.
+#include "host/class_factory.h"
+
+#include "host/caps_loader.h"
+
 #include <new>
 #include <type_traits>
-
-#include "host/class_factory.h"
 
 namespace {
 
@@ -35,8 +37,8 @@ HT_Std_Plotter_Class_Factory::HT_Std_Plotter_Class_Factory() = default;
 HT_Std_Plotter_Class_Factory::~HT_Std_Plotter_Class_Factory() = default;
 
 PM_DRC_Caps_Loader* HT_Std_Plotter_Class_Factory::HD_Create_Caps_Loader(
-    const HT_Smart_Pointer<HT_Error_Handler>&) {
-  return nullptr;  // The model-file caps loader is not part of the stand-in yet.
+    const HT_Smart_Pointer<HT_Error_Handler>& handler) {
+  return new (std::nothrow) PM_DRC_Caps_Loader(handler);
 }
 
 #define HT_DEFINE_CREATOR(name, type) \
@@ -109,9 +111,7 @@ HT_Plotter_Definition* HT_Std_Plotter_Class_Factory::HD_Create_Plotter_Definitio
   }
 }
 
-HT_Shoebox* HT_Std_Plotter_Class_Factory::HD_Create_Shoebox() {
-  return create<HT_Shoebox>(u"");
-}
+HT_Shoebox* HT_Std_Plotter_Class_Factory::HD_Create_Shoebox() { return create<HT_Shoebox>(u""); }
 
 HT_App_Shoebox* HT_Std_Plotter_Class_Factory::HD_Create_App_Shoebox() {
   return create<HT_App_Shoebox>(u"");

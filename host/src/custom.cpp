@@ -1,13 +1,13 @@
 // Custom data, custom configuration items and custom capabilities: the typed
 // values' conversions, lookup by name and deep clones (data is cloned, never
 // shared between a configuration and its copy).
+#include "host/custom.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
-
-#include "host/custom.h"
 
 namespace {
 
@@ -72,8 +72,10 @@ std::int32_t HT_Std_String_Custom_Data::long_value() const {
     if (value < limit) value = value * 10 + (text[i] - u'0');
   }
   if (negative) value = -value;
-  if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-  if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (value < std::numeric_limits<std::int32_t>::min())
+    return std::numeric_limits<std::int32_t>::min();
+  if (value > std::numeric_limits<std::int32_t>::max())
+    return std::numeric_limits<std::int32_t>::max();
   return static_cast<std::int32_t>(value);
 }
 

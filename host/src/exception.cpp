@@ -1,11 +1,12 @@
 // The host's exception types and error reporting. The exception owns only its
 // narrow copy of `where` (a host block, freed when replaced and on
 // destruction); where, data and the trace entries are constant texts.
+#include "host/exception.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "host/exception.h"
 #include "platform/platform.h"
 
 namespace {
@@ -34,8 +35,7 @@ HT_Exception::HT_Exception(void* module, int code, const char16_t* where, const 
   set_where(where);
 }
 
-HT_Exception::HT_Exception(const HT_Exception& other)
-    : std::exception(other), HT_Object(other) {
+HT_Exception::HT_Exception(const HT_Exception& other) : std::exception(other), HT_Object(other) {
   copy_from(other);
 }
 
@@ -92,4 +92,9 @@ HT_String HT_Error_Message(const HT_Exception& error) {
                                            buffer.data(), buffer_size);
   buffer.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
   return HT_String(std::move(buffer));
+}
+
+const char16_t* HT_Exception::trace(int i) const {
+  if (i < 0 || i >= m_trace_count || i >= max_trace) return nullptr;
+  return m_trace[i];
 }

@@ -1,10 +1,10 @@
 // The host allocator and the base objects. Every block is counted so that tests
 // can see memory that was not given back, and a test can make one allocation
 // fail to reach the callers' out-of-memory paths. Single-threaded, like the host.
+#include "host/object.h"
+
 #include <cstdlib>
 #include <new>
-
-#include "host/object.h"
 
 namespace {
 

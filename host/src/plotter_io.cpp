@@ -2,18 +2,19 @@
 // the in-memory recorder of the tests, and the maker behind
 // HD_Create_Plotter_IO. Paths are UTF-8; on Windows they are opened as wide
 // paths so that non-ASCII file names work.
+#include "host/plotter_io.h"
+
 #include <cerrno>
 #include <cstring>
 #include <new>
 #include <utility>
 
-#include "host/plotter_io.h"
 #include "host/renderer.h"
 #include "platform/platform.h"
 
 #if defined(_WIN32)
-#  include <fcntl.h>
-#  include <io.h>
+#include <fcntl.h>
+#include <io.h>
 #endif
 
 namespace {

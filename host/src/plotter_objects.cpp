@@ -1,10 +1,11 @@
 // Plotter capabilities, configuration, meta capabilities and the standard
 // plotter definition. A clone copies every present part deeply, so a driver's
 // copy can be changed without touching the host's objects.
+#include "host/plotter_objects.h"
+
 #include <new>
 
 #include "host/class_factory.h"
-#include "host/plotter_objects.h"
 
 namespace {
 

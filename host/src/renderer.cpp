@@ -22,7 +22,9 @@ HT_Device_Option_Table& HT_Renderer_Data::get_device_option_table() {
 int HT_Renderer_Data::establish() { return 0; }
 int HT_Renderer_Data::establish_all() { return establish(); }
 void HT_Renderer_Data::begin_picture(const HT_Document_Info&) {}
-void HT_Renderer_Data::begin_picture_all(const HT_Document_Info& document) { begin_picture(document); }
+void HT_Renderer_Data::begin_picture_all(const HT_Document_Info& document) {
+  begin_picture(document);
+}
 void HT_Renderer_Data::end_picture() {}
 void HT_Renderer_Data::end_picture_all() { end_picture(); }
 void HT_Renderer_Data::update() {}
@@ -56,7 +58,9 @@ bool HT_Plotter_Device_Data::next_band(HT_Int_Rectangle&) { return false; }
 bool HT_Plotter_Device_Data::is_preplot_pass() const { return false; }
 bool HT_Plotter_Device_Data::can_alpha_blend() const { return false; }
 int HT_Plotter_Device_Data::truetype_text_info() const { return 0; }
-void HT_Plotter_Device_Data::set_true_bounds(const HT_Int_Rectangle& bounds) { m_true_bounds = bounds; }
+void HT_Plotter_Device_Data::set_true_bounds(const HT_Int_Rectangle& bounds) {
+  m_true_bounds = bounds;
+}
 void HT_Plotter_Device_Data::set_current_viewport_bounds(const HT_Int_Rectangle& bounds) {
   m_viewport_bounds = bounds;
 }

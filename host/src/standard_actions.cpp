@@ -72,23 +72,40 @@ void install(HT_Renderer_Data* d, bool keep_existing, int index, Fn routine) {
 long HD_Standard_Routine_Dropped() { return dropped_primitives; }
 
 void HT_Renderer_Data::set_standard_actions(bool keep_existing) {
-  install<HT_DC_Polytriangle_Action>(this, keep_existing, HT_ACTION_DC_POLYTRIANGLE, &HD_Standard_Draw_DC_Polytriangle);
-  install<HT_DCI_Polytriangle_Action>(this, keep_existing, HT_ACTION_DCI_POLYTRIANGLE, &HD_Standard_Draw_DCI_Polytriangle);
-  install<HT_DC_Polyline_Action>(this, keep_existing, HT_ACTION_DC_POLYLINE, &HD_Standard_Draw_DC_Polyline);
-  install<HT_DCI_Polyline_Action>(this, keep_existing, HT_ACTION_DCI_POLYLINE, &HD_Standard_Draw_DCI_Polyline);
-  install<HT_DC_Polygon_Action>(this, keep_existing, HT_ACTION_DC_POLYGON_WITH_COLOR, &HD_Standard_Draw_DC_Polygon);
-  install<HT_DCI_Polygon_Action>(this, keep_existing, HT_ACTION_DCI_POLYGON_WITH_COLOR, &HD_Standard_Draw_DCI_Polygon);
-  install<HT_DC_Elliptical_Arc_Action>(this, keep_existing, HT_ACTION_DC_ELLIPTICAL_ARC, &HD_Standard_Draw_DC_Elliptical_Arc);
-  install<HT_DCI_Elliptical_Arc_Action>(this, keep_existing, HT_ACTION_DCI_ELLIPTICAL_ARC, &HD_Standard_Draw_DCI_Elliptical_Arc);
-  install<HT_DC_Dot_Action>(this, keep_existing, HT_ACTION_DC_DOT_WITH_COLOR, &HD_Standard_Draw_DC_Dot);
-  install<HT_DCI_Dot_Action>(this, keep_existing, HT_ACTION_DCI_DOT_WITH_COLOR, &HD_Standard_Draw_DCI_Dot);
-  install<HT_DC_Shared_Image_Action>(this, keep_existing, HT_ACTION_DC_IMAGE, &HD_Standard_Draw_DC_Image);
-  install<HT_DCI_Shared_Image_Action>(this, keep_existing, HT_ACTION_DCI_IMAGE, &HD_Standard_Draw_DCI_Image);
-  install<HT_DCI_Bitonal_Image_Action>(this, keep_existing, HT_ACTION_DCI_BITONAL_IMAGE, &HD_Standard_Draw_DCI_Bitonal_Image);
-  install<HT_DC_Pixel_Image_Action>(this, keep_existing, HT_ACTION_DC_INDEX8_IMAGE, &HD_Standard_Draw_DC_Index8_Image);
-  install<HT_DCI_Pixel_Image_Action>(this, keep_existing, HT_ACTION_DCI_INDEX8_IMAGE, &HD_Standard_Draw_DCI_Index8_Image);
-  install<HT_DC_Pixel_Image_Action>(this, keep_existing, HT_ACTION_DC_RGB32_IMAGE, &HD_Standard_Draw_DC_RGB32_Image);
-  install<HT_DCI_Pixel_Image_Action>(this, keep_existing, HT_ACTION_DCI_RGB32_IMAGE, &HD_Standard_Draw_DCI_RGB32_Image);
+  install<HT_DC_Polytriangle_Action>(this, keep_existing, HT_ACTION_DC_POLYTRIANGLE,
+                                     &HD_Standard_Draw_DC_Polytriangle);
+  install<HT_DCI_Polytriangle_Action>(this, keep_existing, HT_ACTION_DCI_POLYTRIANGLE,
+                                      &HD_Standard_Draw_DCI_Polytriangle);
+  install<HT_DC_Polyline_Action>(this, keep_existing, HT_ACTION_DC_POLYLINE,
+                                 &HD_Standard_Draw_DC_Polyline);
+  install<HT_DCI_Polyline_Action>(this, keep_existing, HT_ACTION_DCI_POLYLINE,
+                                  &HD_Standard_Draw_DCI_Polyline);
+  install<HT_DC_Polygon_Action>(this, keep_existing, HT_ACTION_DC_POLYGON_WITH_COLOR,
+                                &HD_Standard_Draw_DC_Polygon);
+  install<HT_DCI_Polygon_Action>(this, keep_existing, HT_ACTION_DCI_POLYGON_WITH_COLOR,
+                                 &HD_Standard_Draw_DCI_Polygon);
+  install<HT_DC_Elliptical_Arc_Action>(this, keep_existing, HT_ACTION_DC_ELLIPTICAL_ARC,
+                                       &HD_Standard_Draw_DC_Elliptical_Arc);
+  install<HT_DCI_Elliptical_Arc_Action>(this, keep_existing, HT_ACTION_DCI_ELLIPTICAL_ARC,
+                                        &HD_Standard_Draw_DCI_Elliptical_Arc);
+  install<HT_DC_Dot_Action>(this, keep_existing, HT_ACTION_DC_DOT_WITH_COLOR,
+                            &HD_Standard_Draw_DC_Dot);
+  install<HT_DCI_Dot_Action>(this, keep_existing, HT_ACTION_DCI_DOT_WITH_COLOR,
+                             &HD_Standard_Draw_DCI_Dot);
+  install<HT_DC_Shared_Image_Action>(this, keep_existing, HT_ACTION_DC_IMAGE,
+                                     &HD_Standard_Draw_DC_Image);
+  install<HT_DCI_Shared_Image_Action>(this, keep_existing, HT_ACTION_DCI_IMAGE,
+                                      &HD_Standard_Draw_DCI_Image);
+  install<HT_DCI_Bitonal_Image_Action>(this, keep_existing, HT_ACTION_DCI_BITONAL_IMAGE,
+                                       &HD_Standard_Draw_DCI_Bitonal_Image);
+  install<HT_DC_Pixel_Image_Action>(this, keep_existing, HT_ACTION_DC_INDEX8_IMAGE,
+                                    &HD_Standard_Draw_DC_Index8_Image);
+  install<HT_DCI_Pixel_Image_Action>(this, keep_existing, HT_ACTION_DCI_INDEX8_IMAGE,
+                                     &HD_Standard_Draw_DCI_Index8_Image);
+  install<HT_DC_Pixel_Image_Action>(this, keep_existing, HT_ACTION_DC_RGB32_IMAGE,
+                                    &HD_Standard_Draw_DC_RGB32_Image);
+  install<HT_DCI_Pixel_Image_Action>(this, keep_existing, HT_ACTION_DCI_RGB32_IMAGE,
+                                     &HD_Standard_Draw_DCI_RGB32_Image);
 }
 
 // --- Floating-point primitives: rounded, then the device's integer action ---------
@@ -130,9 +147,8 @@ void HD_Standard_Draw_DC_Dot(HT_Renderer_Data* d, const HT_Rendition* r, const H
 }
 
 void HD_Standard_Draw_DC_Elliptical_Arc(HT_Renderer_Data* d, const HT_Rendition* r,
-                                        const HT_Point* center, const HT_Point* radii,
-                                        double start, double end, double rotation,
-                                        const HT_RGB32* color) {
+                                        const HT_Point* center, const HT_Point* radii, double start,
+                                        double end, double rotation, const HT_RGB32* color) {
   if (d == nullptr || center == nullptr || radii == nullptr) return;
   const HT_DCI_Point c = round_point(*center);
   const HT_DCI_Point radius = round_point(*radii);
@@ -177,8 +193,8 @@ void HD_Standard_Draw_DCI_Polyline(HT_Renderer_Data*, const HT_Rendition*, int,
   drop();
 }
 
-void HD_Standard_Draw_DCI_Polygon(HT_Renderer_Data*, const HT_Rendition*, int,
-                                  const HT_DCI_Point*, const HT_RGB32*) {
+void HD_Standard_Draw_DCI_Polygon(HT_Renderer_Data*, const HT_Rendition*, int, const HT_DCI_Point*,
+                                  const HT_RGB32*) {
   drop();
 }
 
@@ -203,25 +219,22 @@ void HD_Standard_Draw_DCI_Image(HT_Renderer_Data*, const HT_Rendition*, const HT
   drop();
 }
 
-void HD_Standard_Draw_DCI_Bitonal_Image(HT_Renderer_Data*, const HT_Rendition*,
-                                        const HT_DCI_Point*, const HT_DCI_Point*, int,
-                                        const unsigned char*, int) {
+void HD_Standard_Draw_DCI_Bitonal_Image(HT_Renderer_Data*, const HT_Rendition*, const HT_DCI_Point*,
+                                        const HT_DCI_Point*, int, const unsigned char*, int) {
   drop();
 }
 
-void HD_Standard_Draw_DCI_Index8_Image(HT_Renderer_Data*, const HT_Rendition*,
-                                       const HT_DCI_Point*, const HT_DCI_Point*, int,
-                                       const unsigned char*) {
+void HD_Standard_Draw_DCI_Index8_Image(HT_Renderer_Data*, const HT_Rendition*, const HT_DCI_Point*,
+                                       const HT_DCI_Point*, int, const unsigned char*) {
   drop();
 }
 
-void HD_Standard_Draw_DCI_RGB32_Image(HT_Renderer_Data*, const HT_Rendition*,
-                                      const HT_DCI_Point*, const HT_DCI_Point*, int,
-                                      const unsigned char*) {
+void HD_Standard_Draw_DCI_RGB32_Image(HT_Renderer_Data*, const HT_Rendition*, const HT_DCI_Point*,
+                                      const HT_DCI_Point*, int, const unsigned char*) {
   drop();
 }
 
-void HD_Fill_2DI_Polygon(HT_Renderer_Data*, const HT_Rendition*, int, const HT_DCI_Point*, int,
-                         int, bool, bool) {
+void HD_Fill_2DI_Polygon(HT_Renderer_Data*, const HT_Rendition*, int, const HT_DCI_Point*, int, int,
+                         bool, bool) {
   drop();
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-struct conversion_spec {
+struct directive {
   std::string flags;
   int width = -1;      // -1: none
   int precision = -1;  // -1: none
@@ -29,10 +29,10 @@ int read_number(const char16_t* text, std::size_t& i) {
   return static_cast<int>(value);
 }
 
-std::string narrow_spec(const conversion_spec& spec, const char* length, char conversion) {
-  std::string out = "%" + spec.flags;
-  if (spec.width >= 0) out += std::to_string(spec.width);
-  if (spec.precision >= 0) out += "." + std::to_string(spec.precision);
+std::string c_directive(const directive& d, const char* length, char conversion) {
+  std::string out = "%" + d.flags;
+  if (d.width >= 0) out += std::to_string(d.width);
+  if (d.precision >= 0) out += "." + std::to_string(d.precision);
   out += length;
   out += conversion;
   return out;
@@ -44,7 +44,8 @@ std::string c_format(const std::string& format, T value) {
   char small[128];
   const int needed = std::snprintf(small, sizeof small, format.c_str(), value);
   if (needed < 0) return {};
-  if (static_cast<std::size_t>(needed) < sizeof small) return std::string(small, static_cast<std::size_t>(needed));
+  if (static_cast<std::size_t>(needed) < sizeof small)
+    return std::string(small, static_cast<std::size_t>(needed));
   std::string big(static_cast<std::size_t>(needed) + 1, '\0');
   std::snprintf(big.data(), big.size(), format.c_str(), value);
   big.resize(static_cast<std::size_t>(needed));
@@ -56,40 +57,52 @@ void append_ascii(std::u16string& out, const std::string& text) {
 }
 
 // Text conversions (%s, %c): precision cuts, width pads with spaces.
-void append_padded(std::u16string& out, std::u16string_view text, const conversion_spec& spec) {
-  if (spec.precision >= 0 && text.size() > static_cast<std::size_t>(spec.precision)) {
-    text = text.substr(0, static_cast<std::size_t>(spec.precision));
+void append_padded(std::u16string& out, std::u16string_view text, const directive& d) {
+  if (d.precision >= 0 && text.size() > static_cast<std::size_t>(d.precision)) {
+    text = text.substr(0, static_cast<std::size_t>(d.precision));
   }
-  const std::size_t width = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
+  const std::size_t width = d.width > 0 ? static_cast<std::size_t>(d.width) : 0;
   const std::size_t pad = width > text.size() ? width - text.size() : 0;
-  const bool left = spec.flags.find('-') != std::string::npos;
+  const bool left = d.flags.find('-') != std::string::npos;
   if (!left) out.append(pad, u' ');
   out += text;
   if (left) out.append(pad, u' ');
 }
 
-long long signed_argument(conversion_spec::length size, std::va_list& args) {
-  using length = conversion_spec::length;
+long long signed_argument(directive::length size, std::va_list& args) {
+  using length = directive::length;
   switch (size) {
-    case length::hh: return static_cast<signed char>(va_arg(args, int));
-    case length::h: return static_cast<short>(va_arg(args, int));
-    case length::l: return va_arg(args, long);
-    case length::ll: return va_arg(args, long long);
-    case length::z: return static_cast<long long>(va_arg(args, std::size_t));
-    case length::none: break;
+    case length::hh:
+      return static_cast<signed char>(va_arg(args, int));
+    case length::h:
+      return static_cast<short>(va_arg(args, int));
+    case length::l:
+      return va_arg(args, long);
+    case length::ll:
+      return va_arg(args, long long);
+    case length::z:
+      return static_cast<long long>(va_arg(args, std::size_t));
+    case length::none:
+      break;
   }
   return va_arg(args, int);
 }
 
-unsigned long long unsigned_argument(conversion_spec::length size, std::va_list& args) {
-  using length = conversion_spec::length;
+unsigned long long unsigned_argument(directive::length size, std::va_list& args) {
+  using length = directive::length;
   switch (size) {
-    case length::hh: return static_cast<unsigned char>(va_arg(args, unsigned));
-    case length::h: return static_cast<unsigned short>(va_arg(args, unsigned));
-    case length::l: return va_arg(args, unsigned long);
-    case length::ll: return va_arg(args, unsigned long long);
-    case length::z: return va_arg(args, std::size_t);
-    case length::none: break;
+    case length::hh:
+      return static_cast<unsigned char>(va_arg(args, unsigned));
+    case length::h:
+      return static_cast<unsigned short>(va_arg(args, unsigned));
+    case length::l:
+      return va_arg(args, unsigned long);
+    case length::ll:
+      return va_arg(args, unsigned long long);
+    case length::z:
+      return va_arg(args, std::size_t);
+    case length::none:
+      break;
   }
   return va_arg(args, unsigned);
 }
@@ -113,49 +126,55 @@ std::u16string HT_Format_V(const char16_t* format, std::va_list args) {
       ++i;
       continue;
     }
-    conversion_spec spec;
+    directive d;
     while (format[i] == u'-' || format[i] == u'+' || format[i] == u' ' || format[i] == u'#' ||
            format[i] == u'0') {
-      spec.flags += static_cast<char>(format[i++]);
+      d.flags += static_cast<char>(format[i++]);
     }
     if (format[i] == u'*') {
       ++i;
       const int width = va_arg(ap, int);
       if (width < 0) {
-        spec.flags += '-';
-        spec.width = width == INT32_MIN ? 0 : -width;
+        d.flags += '-';
+        d.width = width == INT32_MIN ? 0 : -width;
       } else {
-        spec.width = width;
+        d.width = width;
       }
     } else if (is_digit(format[i])) {
-      spec.width = read_number(format, i);
+      d.width = read_number(format, i);
     }
     if (format[i] == u'.') {
       ++i;
       if (format[i] == u'*') {
         ++i;
         const int precision = va_arg(ap, int);
-        spec.precision = precision < 0 ? -1 : precision;
+        d.precision = precision < 0 ? -1 : precision;
       } else {
-        spec.precision = read_number(format, i);
+        d.precision = read_number(format, i);
       }
     }
-    using length = conversion_spec::length;
+    using length = directive::length;
     if (format[i] == u'h') {
       ++i;
-      spec.size = length::h;
-      if (format[i] == u'h') { ++i; spec.size = length::hh; }
+      d.size = length::h;
+      if (format[i] == u'h') {
+        ++i;
+        d.size = length::hh;
+      }
     } else if (format[i] == u'l') {
       ++i;
-      spec.size = length::l;
-      if (format[i] == u'l') { ++i; spec.size = length::ll; }
+      d.size = length::l;
+      if (format[i] == u'l') {
+        ++i;
+        d.size = length::ll;
+      }
     } else if (format[i] == u'z') {
       ++i;
-      spec.size = length::z;
+      d.size = length::z;
     }
     const char16_t conversion = format[i];
     if (conversion == u'\0') {
-      // A cut-off specification is kept as written.
+      // A cut-off directive is kept as written.
       out.append(format + start, format + i);
       break;
     }
@@ -163,26 +182,26 @@ std::u16string HT_Format_V(const char16_t* format, std::va_list args) {
     switch (conversion) {
       case u's': {
         const char16_t* text = va_arg(ap, const char16_t*);
-        append_padded(out, text ? std::u16string_view(text) : std::u16string_view(u"(null)"), spec);
+        append_padded(out, text ? std::u16string_view(text) : std::u16string_view(u"(null)"), d);
         break;
       }
       case u'c': {
         const char16_t unit = static_cast<char16_t>(va_arg(ap, int));
-        conversion_spec no_precision = spec;
+        directive no_precision = d;
         no_precision.precision = -1;
         append_padded(out, std::u16string_view(&unit, 1), no_precision);
         break;
       }
       case u'd':
       case u'i':
-        append_ascii(out, c_format(narrow_spec(spec, "ll", 'd'), signed_argument(spec.size, ap)));
+        append_ascii(out, c_format(c_directive(d, "ll", 'd'), signed_argument(d.size, ap)));
         break;
       case u'u':
       case u'x':
       case u'X':
       case u'o':
-        append_ascii(out, c_format(narrow_spec(spec, "ll", static_cast<char>(conversion)),
-                                   unsigned_argument(spec.size, ap)));
+        append_ascii(out, c_format(c_directive(d, "ll", static_cast<char>(conversion)),
+                                   unsigned_argument(d.size, ap)));
         break;
       case u'f':
       case u'F':
@@ -190,8 +209,8 @@ std::u16string HT_Format_V(const char16_t* format, std::va_list args) {
       case u'E':
       case u'g':
       case u'G':
-        append_ascii(out, c_format(narrow_spec(spec, "", static_cast<char>(conversion)),
-                                   va_arg(ap, double)));
+        append_ascii(
+            out, c_format(c_directive(d, "", static_cast<char>(conversion)), va_arg(ap, double)));
         break;
       default:
         // Unknown conversion: shown as written, nothing taken from the arguments.

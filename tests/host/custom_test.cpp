@@ -1,12 +1,13 @@
 // Custom data conversions, configuration items and capabilities by name, and
 // clones that share nothing with their original.
+#include "host/custom.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-#include "host/custom.h"
 #include "test_text.h"
 
 namespace {
@@ -43,9 +44,10 @@ TEST_F(Custom_Test, DoubleAsLongTruncatesAndClamps) {
     double value;
     std::int32_t expected;
   };
-  for (const Case& c : {Case{2.9, 2}, Case{-2.9, -2}, Case{0.0, 0}, Case{1e12, 2147483647},
-                        Case{-1e12, std::numeric_limits<std::int32_t>::min()},
-                        Case{std::nan(""), 0}, Case{std::numeric_limits<double>::infinity(), 2147483647}}) {
+  for (const Case& c :
+       {Case{2.9, 2}, Case{-2.9, -2}, Case{0.0, 0}, Case{1e12, 2147483647},
+        Case{-1e12, std::numeric_limits<std::int32_t>::min()}, Case{std::nan(""), 0},
+        Case{std::numeric_limits<double>::infinity(), 2147483647}}) {
     EXPECT_EQ(HT_Std_Double_Custom_Data(c.value).long_value(), c.expected) << c.value;
   }
   EXPECT_EQ(utf8(HT_Std_Double_Custom_Data(0.35).string_value().str()), "0.35");
@@ -109,8 +111,9 @@ TEST_F(Custom_Test, ClonesAreDeep) {
   static_cast<HT_Std_Long_Custom_Data*>(
       caps_copy->get_custom_capability(u"Optional_HPGL2_Cmds_Supported")->get_value().get())
       ->set_value(0);
-  EXPECT_EQ(caps->get_custom_capability(u"Optional_HPGL2_Cmds_Supported")->get_value()->long_value(),
-            0x81);
+  EXPECT_EQ(
+      caps->get_custom_capability(u"Optional_HPGL2_Cmds_Supported")->get_value()->long_value(),
+      0x81);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // HT_Exception and HT_Error: the what text and its limit, the owned narrow
 // copy of where, copies that keep every field, the trace limit, throwing by
 // value, and error messages read from a module's string table.
+#include "host/exception.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/exception.h"
 #include "platform/platform.h"
 #include "test_text.h"
 
@@ -25,8 +26,8 @@ TEST_F(Exception_Test, WhatIsCutAt259Units) {
     std::size_t length;
     std::size_t kept;
   };
-  for (const Case c : {Case{0, 0}, Case{1, 1}, Case{258, 258}, Case{259, 259}, Case{260, 259},
-                       Case{300, 259}}) {
+  for (const Case c :
+       {Case{0, 0}, Case{1, 1}, Case{258, 258}, Case{259, 259}, Case{260, 259}, Case{300, 259}}) {
     std::u16string what;
     for (std::size_t i = 0; i < c.length; ++i) what += static_cast<char16_t>(u'a' + i % 26);
     const HT_Error e(some_module, 100, u"where", what.c_str(), revision);
@@ -128,7 +129,8 @@ TEST_F(Exception_Test, ThrownByValueCaughtAsBaseAndPassedOn) {
     EXPECT_EQ(e.code(), 103);
     EXPECT_EQ(std::u16string(e.what_text()), u"DRC File");
     ASSERT_EQ(e.trace_count(), 1);
-    EXPECT_EQ(std::u16string(e.trace(0)), u"HT_HPGL2_Plotter_Definition::HT_HPGL2_Plotter_Definition");
+    EXPECT_EQ(std::u16string(e.trace(0)),
+              u"HT_HPGL2_Plotter_Definition::HT_HPGL2_Plotter_Definition");
     const std::exception& standard = e;
     EXPECT_STREQ(standard.what(), "HT_HPGL2_Plotter_Definition::initMetaCaps");
     return;

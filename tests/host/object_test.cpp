@@ -1,5 +1,7 @@
 // Host objects: the counted allocator and its failure hook, counted
 // references and smart pointers with the process-wide pool, option tables.
+#include "host/object.h"
+
 #include <gtest/gtest.h>
 
 #include <new>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "host/class_factory.h"
-#include "host/object.h"
 #include "host/options.h"
 #include "host/smart_pointer.h"
 #include "test_text.h"

@@ -1,8 +1,8 @@
 // Palettes: grey ramps and colour cubes placed by index, their validation,
 // and closest_match by squared RGB distance.
-#include <gtest/gtest.h>
-
 #include "host/palette.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -39,9 +39,10 @@ TEST(Palette, GrayRampOf32LevelsAt224) {
     int grey;
   };
   // round(255 * k / 31)
-  for (const Case& c : {Case{224, 0}, Case{225, 8}, Case{226, 16}, Case{239, 123},
-                        Case{240, 132}, Case{254, 247}, Case{255, 255}}) {
-    EXPECT_EQ(palette.entry(c.index).color, HT_RGB32::rgb(c.grey, c.grey, c.grey)) << "entry " << c.index;
+  for (const Case& c : {Case{224, 0}, Case{225, 8}, Case{226, 16}, Case{239, 123}, Case{240, 132},
+                        Case{254, 247}, Case{255, 255}}) {
+    EXPECT_EQ(palette.entry(c.index).color, HT_RGB32::rgb(c.grey, c.grey, c.grey))
+        << "entry " << c.index;
   }
   EXPECT_FALSE(palette.in_use(223));
   palette.install(ramp);
@@ -53,9 +54,9 @@ TEST(Palette, RampAndCubeMustFit) {
     int first, levels;
     bool valid;
   };
-  for (const Ramp_Case& c : {Ramp_Case{0, 2, true}, Ramp_Case{0, 256, true},
-                             Ramp_Case{224, 32, true}, Ramp_Case{225, 32, false},
-                             Ramp_Case{0, 1, false}, Ramp_Case{0, 0, false}}) {
+  for (const Ramp_Case& c :
+       {Ramp_Case{0, 2, true}, Ramp_Case{0, 256, true}, Ramp_Case{224, 32, true},
+        Ramp_Case{225, 32, false}, Ramp_Case{0, 1, false}, Ramp_Case{0, 0, false}}) {
     HT_Gray_Ramp ramp(1.0f, c.levels);
     ramp.set_first_index(c.first);
     EXPECT_EQ(ramp.validate(), c.valid) << c.first << "+" << c.levels;
@@ -67,9 +68,9 @@ TEST(Palette, RampAndCubeMustFit) {
     int first, r, g, b;
     bool valid;
   };
-  for (const Cube_Case& c : {Cube_Case{8, 6, 6, 6, true}, Cube_Case{40, 6, 6, 6, true},
-                             Cube_Case{41, 6, 6, 6, false}, Cube_Case{0, 8, 8, 4, true},
-                             Cube_Case{0, 1, 6, 6, false}, Cube_Case{0, 6, 6, 1, false}}) {
+  for (const Cube_Case& c :
+       {Cube_Case{8, 6, 6, 6, true}, Cube_Case{40, 6, 6, 6, true}, Cube_Case{41, 6, 6, 6, false},
+        Cube_Case{0, 8, 8, 4, true}, Cube_Case{0, 1, 6, 6, false}, Cube_Case{0, 6, 6, 1, false}}) {
     HT_Color_Cube cube(1.0f, 2);
     cube.set_levels(c.r, c.g, c.b);
     cube.set_first_index(c.first);

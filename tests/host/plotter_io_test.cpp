@@ -1,6 +1,8 @@
 // Output channels: the recorder's failure after N bytes, the file writer's
 // truncate-then-append rule and its failures, and the maker behind
 // HD_Create_Plotter_IO.
+#include "host/plotter_io.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include <string>
 
 #include "host/class_factory.h"
-#include "host/plotter_io.h"
 #include "host/renderer.h"
 #include "test_text.h"
 
@@ -30,10 +31,10 @@ TEST_F(Recorder_Test, FailAfterSplitsTheWriteThatCrossesTheLimit) {
     std::size_t second_result;  // of the write of "ABCDEF" after "0123"
     std::string kept;
   };
-  for (const Case& c : {Case{"inside the second write", 7, 3, "0123ABC"},
-                        Case{"exactly at the end", 10, 6, "0123ABCDEF"},
-                        Case{"at the first write's end", 4, 0, "0123"},
-                        Case{"nothing at all", 0, 0, ""}}) {
+  for (const Case& c :
+       {Case{"inside the second write", 7, 3, "0123ABC"},
+        Case{"exactly at the end", 10, 6, "0123ABCDEF"},
+        Case{"at the first write's end", 4, 0, "0123"}, Case{"nothing at all", 0, 0, ""}}) {
     HT_Recording_Plotter_IO io;
     io.fail_after(c.limit);
     io.open(HT_Document_Info{});
@@ -82,7 +83,8 @@ class File_Writer_Test : public Host_Leak_Check {
   void SetUp() override {
     Host_Leak_Check::SetUp();
     m_dir = fs::temp_directory_path() /
-            ("tvk3_host_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("tvk3_host_" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
   }

@@ -1,10 +1,13 @@
 // Plotter capabilities, configuration, meta capabilities and definition: what
 // the standard factory gives, and clones that can be changed without touching
 // the original.
+#include "host/plotter_objects.h"
+
 #include <gtest/gtest.h>
 
+#include "host/caps_loader.h"
+
 #include "host/class_factory.h"
-#include "host/plotter_objects.h"
 #include "test_text.h"
 
 namespace {
@@ -24,7 +27,8 @@ TEST_F(Plotter_Objects_Test, NewObjectsHaveNoParts) {
 }
 
 TEST_F(Plotter_Objects_Test, FactoryMadeObjectsHaveEveryPart) {
-  HT_Smart_Pointer<HT_Plotter_Capabilities> caps(factory.HD_Create_Plotter_Capabilities(u"", u"", u""));
+  HT_Smart_Pointer<HT_Plotter_Capabilities> caps(
+      factory.HD_Create_Plotter_Capabilities(u"", u"", u""));
   ASSERT_FALSE(caps.is_null());
   EXPECT_FALSE(caps->get_media_capabilities().is_null());
   EXPECT_FALSE(caps->get_io_capabilities().is_null());
@@ -35,7 +39,8 @@ TEST_F(Plotter_Objects_Test, FactoryMadeObjectsHaveEveryPart) {
   EXPECT_FALSE(caps->get_init_term_capabilities().is_null());
   EXPECT_FALSE(caps->get_custom_capabilities().is_null());
 
-  HT_Smart_Pointer<HT_Plotter_Configuration> config(factory.HD_Create_Plotter_Configuration(u"", u"", u""));
+  HT_Smart_Pointer<HT_Plotter_Configuration> config(
+      factory.HD_Create_Plotter_Configuration(u"", u"", u""));
   ASSERT_FALSE(config.is_null());
   EXPECT_FALSE(config->get_media_configuration().is_null());
   EXPECT_FALSE(config->get_media_configuration()->get_settings().is_null());
@@ -51,11 +56,13 @@ TEST_F(Plotter_Objects_Test, KindOnlyObjectsAreNamedAfterTheirCreator) {
   HT_Smart_Pointer<HT_Plot_Config_Object> list(factory.HD_Create_Caps_Name_List());
   EXPECT_EQ(utf8(baud->kind().str()), "Baud_Rate");
   EXPECT_EQ(utf8(list->kind().str()), "Caps_Name_List");
-  EXPECT_EQ(factory.HD_Create_Caps_Loader({}), nullptr);
+  HT_Smart_Pointer<PM_DRC_Caps_Loader> loader(factory.HD_Create_Caps_Loader({}));
+  EXPECT_TRUE(loader);
 }
 
 TEST_F(Plotter_Objects_Test, ConfigurationCloneIsIndependent) {
-  HT_Smart_Pointer<HT_Plotter_Configuration> original(factory.HD_Create_Plotter_Configuration(u"", u"", u""));
+  HT_Smart_Pointer<HT_Plotter_Configuration> original(
+      factory.HD_Create_Plotter_Configuration(u"", u"", u""));
   original->get_media_configuration()->set_size_name(HT_String(u"ISO A0"));
   original->get_media_configuration()->set_media_area({0, 841, 0, 1189});
   original->get_res_color_mem_configuration()->set_entry_name(HT_String(u"255_Virtual_Pens"));
@@ -80,12 +87,18 @@ TEST_F(Plotter_Objects_Test, ConfigurationCloneIsIndependent) {
 
   EXPECT_EQ(utf8(original->get_media_configuration()->size_name().str()), "ISO A0");
   EXPECT_TRUE(original->get_media_configuration()->get_settings()->flag());
-  EXPECT_EQ(utf8(original->get_res_color_mem_configuration()->entry_name().str()), "255_Virtual_Pens");
-  EXPECT_EQ(original->get_custom_configuration()->get_custom_config_item(u"Device_ID")->get_data()->long_value(), 4);
+  EXPECT_EQ(utf8(original->get_res_color_mem_configuration()->entry_name().str()),
+            "255_Virtual_Pens");
+  EXPECT_EQ(original->get_custom_configuration()
+                ->get_custom_config_item(u"Device_ID")
+                ->get_data()
+                ->long_value(),
+            4);
 }
 
 TEST_F(Plotter_Objects_Test, CapabilitiesCloneIsIndependent) {
-  HT_Smart_Pointer<HT_Plotter_Capabilities> original(factory.HD_Create_Plotter_Capabilities(u"", u"", u""));
+  HT_Smart_Pointer<HT_Plotter_Capabilities> original(
+      factory.HD_Create_Plotter_Capabilities(u"", u"", u""));
   original->get_phys_pen_capabilities()->set_physical_pen_count(8);
   original->get_media_capabilities()->sizes().push_back({HT_String(u"ISO A0"), {841, 1189}, false});
   auto* cap = factory.HD_Create_Custom_Capability();
@@ -98,12 +111,17 @@ TEST_F(Plotter_Objects_Test, CapabilitiesCloneIsIndependent) {
   ASSERT_NE(copy->get_media_capabilities()->get_media_size(u"ISO A0"), nullptr);
   copy->get_phys_pen_capabilities()->set_physical_pen_count(0);
   copy->get_media_capabilities()->sizes().clear();
-  copy->get_custom_capabilities()->get_custom_capability(u"CanDoOutTray")->set_value(
-      new HT_Std_Long_Custom_Data(0));
+  copy->get_custom_capabilities()
+      ->get_custom_capability(u"CanDoOutTray")
+      ->set_value(new HT_Std_Long_Custom_Data(0));
 
   EXPECT_EQ(original->get_phys_pen_capabilities()->query(HT_Pen_Capabilities::query_pen_count), 8);
   EXPECT_NE(original->get_media_capabilities()->get_media_size(u"ISO A0"), nullptr);
-  EXPECT_EQ(original->get_custom_capabilities()->get_custom_capability(u"CanDoOutTray")->get_value()->long_value(), 1);
+  EXPECT_EQ(original->get_custom_capabilities()
+                ->get_custom_capability(u"CanDoOutTray")
+                ->get_value()
+                ->long_value(),
+            1);
 }
 
 TEST_F(Plotter_Objects_Test, LookupsByExactName) {
@@ -143,7 +161,8 @@ TEST_F(Plotter_Objects_Test, DefinitionHoldsHandlerAndFactory) {
   HT_Smart_Pointer<HT_Plotter_Definition> definition(factory.HD_Create_Plotter_Definition(handler));
   ASSERT_FALSE(definition.is_null());
   EXPECT_EQ(definition->get_error_handler().get(), handler.get());
-  EXPECT_NE(dynamic_cast<HT_Std_Plotter_Class_Factory*>(definition->get_class_factory().get()), nullptr);
+  EXPECT_NE(dynamic_cast<HT_Std_Plotter_Class_Factory*>(definition->get_class_factory().get()),
+            nullptr);
   EXPECT_TRUE(definition->get_plotter_capabilities().is_null());
 }
 

@@ -1,10 +1,10 @@
 // The plot progress monitor: cancellation at a chosen query, failure reports,
 // and the route from the shoebox to the monitor.
+#include "host/progress.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "host/progress.h"
 
 namespace {
 

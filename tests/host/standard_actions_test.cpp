@@ -46,10 +46,24 @@ TEST(Standard_Actions, InstalledWithTheDevicePointer) {
     EXPECT_EQ(record.reserved, 0) << "index " << index;
   }
   EXPECT_EQ(device.actions()[HT_ACTION_DEVICE_ESCAPE].callback, nullptr);
-  EXPECT_EQ(device.actions().get<HT_DC_Polyline_Action>(HT_ACTION_DC_POLYLINE),
-            &HD_Standard_Draw_DC_Polyline);
-  EXPECT_EQ(device.actions().get<HT_DCI_Polygon_Action>(HT_ACTION_DCI_POLYGON_WITH_COLOR),
-            &HD_Standard_Draw_DCI_Polygon);
+}
+
+// Routines are compared by what they do, not by address: on Windows the address
+// of a function of another DLL, taken here, is that of an import thunk.
+TEST(Standard_Actions, InstalledRoutinesDoTheirWork) {
+  Recording_Device device;
+  device.set_standard_actions(false);
+  device.actions().set(HT_ACTION_DCI_POLYLINE, &device, &Recording_Device::polyline);
+  const HT_Point point{1.5f, 2.4f, 0};
+  device.actions().get<HT_DC_Polyline_Action>(HT_ACTION_DC_POLYLINE)(&device, nullptr, 1, &point);
+  ASSERT_EQ(device.lines.size(), 1u) << "the DC polyline routine hands the line to the device";
+  EXPECT_EQ(device.lines[0][0].x, 2);
+
+  const long before = HD_Standard_Routine_Dropped();
+  const HT_DCI_Point corner{0, 0, 0};
+  device.actions().get<HT_DCI_Polygon_Action>(HT_ACTION_DCI_POLYGON_WITH_COLOR)(&device, nullptr, 1,
+                                                                                &corner, nullptr);
+  EXPECT_EQ(HD_Standard_Routine_Dropped(), before + 1);
 }
 
 TEST(Standard_Actions, KeepExistingLeavesTheDevicesCallbacks) {
@@ -58,8 +72,13 @@ TEST(Standard_Actions, KeepExistingLeavesTheDevicesCallbacks) {
   EXPECT_EQ(device.actions().get<HT_DCI_Polyline_Action>(HT_ACTION_DCI_POLYLINE),
             &Recording_Device::polyline);
   device.set_standard_actions(false);
-  EXPECT_EQ(device.actions().get<HT_DCI_Polyline_Action>(HT_ACTION_DCI_POLYLINE),
-            &HD_Standard_Draw_DCI_Polyline);
+  EXPECT_NE(device.actions().get<HT_DCI_Polyline_Action>(HT_ACTION_DCI_POLYLINE),
+            &Recording_Device::polyline);
+  const long before = HD_Standard_Routine_Dropped();
+  const HT_DCI_Point point{1, 1, 0};
+  HD_Action_DCI_Polyline(&device, nullptr, 1, &point);
+  EXPECT_TRUE(device.lines.empty());
+  EXPECT_EQ(HD_Standard_Routine_Dropped(), before + 1) << "the standard routine has it now";
 }
 
 TEST(Standard_Actions, FrontEndRunsOnlyEnabledRecords) {
@@ -88,9 +107,10 @@ TEST(Standard_Actions, DcPolylineIsRoundedToDevicePixels) {
     int x, y;
   };
   const Case cases[] = {
-      {{10.5f, -2.5f, 0}, 11, -2},  {{0.0f, -0.0f, 0}, 0, 0},     {{0.49f, -0.49f, 0}, 0, 0},
-      {{3.5f, -3.5f, 0}, 4, -3},    {{-0.5f, 0.5f, 0}, 0, 1},     {{-3.6f, 3.6f, 0}, -4, 4},
-      {{-1.0f, 1.0f, 0}, -1, 1},    {{1016.4f, -1016.4f, 0}, 1016, -1016},
+      {{10.5f, -2.5f, 0}, 11, -2}, {{0.0f, -0.0f, 0}, 0, 0},
+      {{0.49f, -0.49f, 0}, 0, 0},  {{3.5f, -3.5f, 0}, 4, -3},
+      {{-0.5f, 0.5f, 0}, 0, 1},    {{-3.6f, 3.6f, 0}, -4, 4},
+      {{-1.0f, 1.0f, 0}, -1, 1},   {{1016.4f, -1016.4f, 0}, 1016, -1016},
       {{-10.5f, 7.2f, 0}, -10, 7},
   };
   std::vector<HT_Point> points;

@@ -96,7 +96,7 @@ TEST(String_Format, TextAndLiterals) {
       {"mnemonics", format(u"%s1%s%s0,0", u"SP", u"PU", u"PA"), u"SP1PUPA0,0"},
       {"mixed", format(u"PD%d,%d;LT%s%.1f;", -20, 30, u"", 2.0), u"PD-20,30;LT2.0;"},
       {"unknown conversion kept", format(u"%q%d", 3), u"%q3"},
-      {"cut-off specification kept", format(u"abc%5"), u"abc%5"},
+      {"cut-off directive kept", format(u"abc%5"), u"abc%5"},
       {"no conversions", format(u"IN;"), u"IN;"},
   });
 }

@@ -1,10 +1,13 @@
 // The test host around a driver.
 #include "tests/support/driver_fixture.h"
 
+#include "tests/support/module_identity.h"
+
 namespace tvk3_test {
 
 host_setup::host_setup()
     : m_handler(new HT_Error_Handler()), m_monitor(new HT_Plot_Progress_Monitor()) {
+  use_module_identity();
   HD_Set_Plotter_IO_Maker([this](const HT_Smart_Pointer<HT_Error_Handler>&) {
     auto* io = new HT_Recording_Plotter_IO();
     m_channel.reset(io);

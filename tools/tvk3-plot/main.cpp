@@ -19,12 +19,18 @@ int run(int argc, char** argv) {
   std::string picture_path;
   std::string output_path;
   std::string module_path;
+  std::string config_path;
+  std::vector<std::string> sets;
   bool demo = false;
+  bool describe = false;
   bool quiet = false;
   app.add_option("PICTURE", picture_path, "picture file (JSON)");
   app.add_option("-o,--out", output_path, "where the job goes (- is standard output)");
   app.add_option("--module", module_path, "the driver module to load");
+  app.add_option("--config", config_path, "a plot configuration, laid over the model's defaults");
+  app.add_option("--set", sets, "set one custom configuration item (NAME=VALUE), after --config");
   app.add_flag("--demo", demo, "run the built-in demo picture");
+  app.add_flag("--describe", describe, "print the plotter definition and the effective settings");
   app.add_flag("--quiet", quiet, "no progress display");
   try {
     app.parse(argc, argv);
@@ -34,12 +40,18 @@ int run(int argc, char** argv) {
   }
 
   try {
-    if (demo == !picture_path.empty())
-      throw tvk3_plot::usage_error{"give either a picture file or --demo (see --help)"};
+    const int modes = (demo ? 1 : 0) + (describe ? 1 : 0) + (picture_path.empty() ? 0 : 1);
+    if (modes != 1)
+      throw tvk3_plot::usage_error{"give one of a picture file, --demo or --describe (see --help)"};
     tvk3_plot::plot_request request;
     request.quiet = quiet;
+    request.describe = describe;
+    request.config_path = config_path;
+    for (const std::string& s : sets) request.sets.push_back(tvk3_plot::parse_set_option(s));
     request.module_path = module_path.empty() ? tvk3_plot::driver_module::default_path() : module_path;
-    if (demo) {
+    if (describe) {
+      request.output_path = "-";
+    } else if (demo) {
       request.pictures = tvk3_plot::demo_pictures();
       request.output_path = output_path.empty() ? std::string("demo.prn") : output_path;
     } else {

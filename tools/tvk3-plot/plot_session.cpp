@@ -7,7 +7,9 @@
 #include <system_error>
 
 #include "actions.h"
+#include "describe.h"
 #include "driver_module.h"
+#include "host/caps_loader.h"
 #include "host/class_factory.h"
 #include "host/plotter_io.h"
 #include "host/smart_pointer.h"
@@ -64,6 +66,38 @@ class temporary_job {
   bool m_kept = false;
 };
 
+// The model file beside a module: its path with the extension ".DRC".
+std::string model_file_of(const std::string& module_path) {
+  const std::size_t dot = module_path.rfind('.');
+  const std::size_t slash = module_path.find_last_of("/\\");
+  const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (has_extension ? module_path.substr(0, dot) : module_path) + ".DRC";
+}
+
+// The host's part: read the model file into the definition, then lay the
+// user's configuration and --set over it.
+void configure(const plot_request& request, HT_Plotter_Definition& definition,
+               const HT_Smart_Pointer<HT_Error_Handler>& handler) {
+  HT_Smart_Pointer<HT_Plotter_Class_Factory> any = definition.get_class_factory();
+  auto* factory = dynamic_cast<HT_Std_Plotter_Class_Factory*>(any.get());
+  HT_Smart_Pointer<PM_DRC_Caps_Loader> loader;
+  if (factory) loader.reset(factory->HD_Create_Caps_Loader(handler));
+  if (!loader) throw usage_error{"the driver module offers no caps loader"};
+  const std::u16string model = platform::from_utf8(model_file_of(request.module_path));
+  loader->load(model.c_str(), *definition.get_plotter_capabilities(),
+               *definition.get_plotter_configuration());
+
+  std::vector<std::string> warnings;
+  if (!request.config_path.empty()) {
+    const nlohmann::json config =
+        parse_json_text(read_whole_file(request.config_path), request.config_path);
+    warnings = apply_plot_config(config, request.config_path, definition);
+  }
+  for (const custom_setting& setting : request.sets) apply_custom_setting(setting, definition);
+  for (const std::string& w : check_media_selection(definition)) warnings.push_back(w);
+  for (const std::string& w : warnings) std::fprintf(stderr, "tvk3-plot: warning: %s\n", w.c_str());
+}
+
 }  // namespace
 
 int run_plot(const plot_request& request) {
@@ -91,6 +125,11 @@ int run_plot(const plot_request& request) {
     HT_Smart_Pointer<HT_Error_Handler> handler(new HT_Error_Handler());
     HT_Smart_Pointer<HT_Plotter_Device_Data> device(module.create_device());
     HT_Smart_Pointer<HT_Plotter_Definition> definition(module.create_definition(*device, handler));
+    configure(request, *definition, handler);
+    if (request.describe) {
+      std::fputs(describe_definition(*definition).c_str(), stdout);
+      return 0;
+    }
     if (HT_Smart_Pointer<HT_Shoebox> shoebox = definition->get_shoebox())
       if (HT_App_Shoebox* app = shoebox->get_app_shoebox()) app->set_progress_monitor(monitor.get());
 

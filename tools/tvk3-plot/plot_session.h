@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "picture_file.h"
+#include "plot_config.h"
 
 namespace tvk3_plot {
 
@@ -14,6 +15,9 @@ struct plot_request {
   std::string module_path;
   std::string output_path;  // "-" is standard output
   bool quiet = false;
+  bool describe = false;             // print the definition instead of plotting
+  std::string config_path;           // a plot configuration file, or empty
+  std::vector<custom_setting> sets;  // --set, after the configuration file
   std::vector<picture> pictures;
 };
 

@@ -40,7 +40,8 @@ class HT_Exception : public std::exception, public HT_Object {
   const char* where_narrow() const { return m_where_narrow; }
   const char16_t* what_text() const { return m_what; }
   const char16_t* data() const { return m_data; }
-  const char16_t* trace(int i) const { return i >= 0 && i < m_trace_count ? m_trace[i] : nullptr; }
+  // Trace entry i (oldest first), or null outside the trace.
+  const char16_t* trace(int i) const;
   // Replaces where and its narrow copy (the old copy is freed).
   void set_where(const char16_t* where);
 

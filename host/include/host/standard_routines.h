@@ -27,8 +27,8 @@ void HD_Standard_Draw_DCI_Polytriangle(HT_Renderer_Data* d, const HT_Rendition* 
                                        const HT_DCI_Point* points);
 void HD_Standard_Draw_DC_Polytriangle(HT_Renderer_Data* d, const HT_Rendition* r, int count,
                                       const HT_Point* points);
-void HD_Standard_Draw_DCI_Dot(HT_Renderer_Data* d, const HT_Rendition* r,
-                              const HT_DCI_Point* point, const HT_RGB32* color);
+void HD_Standard_Draw_DCI_Dot(HT_Renderer_Data* d, const HT_Rendition* r, const HT_DCI_Point* point,
+                              const HT_RGB32* color);
 void HD_Standard_Draw_DC_Dot(HT_Renderer_Data* d, const HT_Rendition* r, const HT_Point* point,
                              const HT_RGB32* color);
 
@@ -38,9 +38,8 @@ void HD_Standard_Draw_DCI_Elliptical_Arc(HT_Renderer_Data* d, const HT_Rendition
                                          double start, double end, double rotation,
                                          const HT_RGB32* color);
 void HD_Standard_Draw_DC_Elliptical_Arc(HT_Renderer_Data* d, const HT_Rendition* r,
-                                        const HT_Point* center, const HT_Point* radii,
-                                        double start, double end, double rotation,
-                                        const HT_RGB32* color);
+                                        const HT_Point* center, const HT_Point* radii, double start,
+                                        double end, double rotation, const HT_RGB32* color);
 
 // Images.
 void HD_Standard_Draw_DCI_Image(HT_Renderer_Data* d, const HT_Rendition* r,
@@ -65,8 +64,7 @@ void HD_Standard_Draw_DCI_RGB32_Image(HT_Renderer_Data* d, const HT_Rendition* r
 
 // A filled area drawn as hatch lines of the given weight and spacing.
 void HD_Fill_2DI_Polygon(HT_Renderer_Data* d, const HT_Rendition* r, int count,
-                         const HT_DCI_Point* points, int weight, int spacing, bool wide,
-                         bool flag);
+                         const HT_DCI_Point* points, int weight, int spacing, bool wide, bool flag);
 
 // Primitives the standard routines dropped because they cannot break them
 // down yet (process-wide, since the start of the process).

@@ -1,0 +1,245 @@
+// Reading the plot configuration into the host definition.
+#include "plot_config.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+
+#include "driver_module.h"
+#include "platform/platform.h"
+
+namespace tvk3_plot {
+namespace {
+
+using json = nlohmann::json;
+
+HT_String wide(const std::string& utf8) { return HT_String(platform::from_utf8(utf8)); }
+
+// Reports a value of the wrong kind at a key of the configuration file.
+[[noreturn]] void wrong(const std::string& file, const std::string& key, const std::string& expected) {
+  throw usage_error{file + ": " + key + ": expected " + expected};
+}
+
+int integer_at(const json& value, const std::string& file, const std::string& key) {
+  if (!value.is_number_integer()) wrong(file, key, "an integer");
+  const auto v = value.get<long long>();
+  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+    wrong(file, key, "an integer in the 32-bit range");
+  return static_cast<int>(v);
+}
+
+double number_at(const json& value, const std::string& file, const std::string& key) {
+  if (!value.is_number()) wrong(file, key, "a number");
+  return value.get<double>();
+}
+
+std::string string_at(const json& value, const std::string& file, const std::string& key) {
+  if (!value.is_string()) wrong(file, key, "a string");
+  return value.get<std::string>();
+}
+
+bool boolean_at(const json& value, const std::string& file, const std::string& key) {
+  if (!value.is_boolean()) wrong(file, key, "true or false");
+  return value.get<bool>();
+}
+
+std::vector<double> numbers_at(const json& value, std::size_t count, const std::string& file,
+                               const std::string& key) {
+  if (!value.is_array() || value.size() != count)
+    wrong(file, key, std::to_string(count) + " numbers");
+  std::vector<double> out;
+  for (std::size_t i = 0; i < count; ++i)
+    out.push_back(number_at(value[i], file, key + "[" + std::to_string(i) + "]"));
+  return out;
+}
+
+void set_item(HT_Plotter_Configuration& config, const std::string& name, HT_Custom_Data* data) {
+  HT_Smart_Pointer<HT_Custom_Data> hold(data);
+  HT_Smart_Pointer<HT_Custom_Configurations> items = config.get_custom_configuration();
+  if (!items) {
+    items.reset(new HT_Custom_Configurations());
+    config.set_custom_configuration(items.get());
+  }
+  HT_Smart_Pointer<HT_Custom_Config_Item> item(new HT_Std_Custom_Config_Item());
+  item->set_name(wide(name));
+  item->set_data(data);
+  items->add(item.get());
+}
+
+void apply_custom(const json& custom, const std::string& file, HT_Plotter_Configuration& config) {
+  if (!custom.is_object()) wrong(file, "custom", "an object");
+  for (const auto& [name, value] : custom.items()) {
+    if (value.is_number_integer()) {
+      set_item(config, name, new HT_Std_Long_Custom_Data(integer_at(value, file, "custom." + name)));
+    } else if (value.is_string()) {
+      set_item(config, name, new HT_Std_String_Custom_Data(wide(value.get<std::string>())));
+    } else {
+      wrong(file, "custom." + name, "an integer or a string");
+    }
+  }
+}
+
+void apply_media(const json& media, const std::string& file, HT_Plotter_Definition& definition) {
+  if (!media.is_object()) wrong(file, "media", "an object");
+  HT_Plotter_Configuration& config = *definition.get_plotter_configuration();
+  HT_Smart_Pointer<HT_Media_Configuration> m = config.get_media_configuration();
+  if (media.contains("user_sizes")) {
+    const json& sizes = media["user_sizes"];
+    if (!sizes.is_array()) wrong(file, "media.user_sizes", "an array");
+    HT_Smart_Pointer<HT_Media_Capabilities> caps =
+        definition.get_plotter_capabilities()->get_media_capabilities();
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      const std::string key = "media.user_sizes[" + std::to_string(i) + "]";
+      const json& s = sizes[i];
+      if (!s.is_object() || !s.contains("name") || !s.contains("dimensions"))
+        wrong(file, key, "an object with \"name\" and \"dimensions\"");
+      HT_Media_Size size;
+      size.name = wide(string_at(s["name"], file, key + ".name"));
+      const std::vector<double> d = numbers_at(s["dimensions"], 2, file, key + ".dimensions");
+      size.dimensions[0] = d[0];
+      size.dimensions[1] = d[1];
+      size.user_defined = true;
+      auto& list = caps->sizes();
+      bool replaced = false;
+      for (HT_Media_Size& existing : list)
+        if (existing.name == size.name) {
+          existing = size;
+          replaced = true;
+        }
+      if (!replaced) list.push_back(size);
+    }
+  }
+  if (media.contains("size")) m->set_size_name(wide(string_at(media["size"], file, "media.size")));
+  if (media.contains("source")) m->set_source_name(wide(string_at(media["source"], file, "media.source")));
+  if (media.contains("type")) m->set_type_name(wide(string_at(media["type"], file, "media.type")));
+  if (media.contains("area")) {
+    const std::vector<double> a = numbers_at(media["area"], 4, file, "media.area");
+    m->set_media_area({static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2]),
+                       static_cast<float>(a[3])});
+  }
+  if (media.contains("copies")) {
+    const int copies = integer_at(media["copies"], file, "media.copies");
+    if (copies < 1) wrong(file, "media.copies", "at least 1");
+    m->set_copies(copies);
+  }
+  if (media.contains("settings_flag"))
+    m->get_settings()->set_flag(boolean_at(media["settings_flag"], file, "media.settings_flag"));
+}
+
+void apply_raster(const json& raster, const std::string& file, HT_Plotter_Configuration& config) {
+  if (!raster.is_object()) wrong(file, "raster", "an object");
+  HT_Smart_Pointer<HT_ResColorMem_Configuration> r = config.get_res_color_mem_configuration();
+  if (raster.contains("entry")) r->set_entry_name(wide(string_at(raster["entry"], file, "raster.entry")));
+  if (raster.contains("selector")) r->set_selector(integer_at(raster["selector"], file, "raster.selector"));
+  if (raster.contains("color_mode"))
+    r->set_color_mode(integer_at(raster["color_mode"], file, "raster.color_mode"));
+  if (raster.contains("kind")) r->set_kind(integer_at(raster["kind"], file, "raster.kind"));
+  if (raster.contains("resolution")) {
+    const std::vector<double> v = numbers_at(raster["resolution"], 2, file, "raster.resolution");
+    r->set_resolution(static_cast<float>(v[0]), static_cast<float>(v[1]));
+  }
+  if (raster.contains("image_modes")) {
+    const json& modes = raster["image_modes"];
+    if (!modes.is_array() || modes.size() != 2) wrong(file, "raster.image_modes", "2 integers");
+    r->set_image_modes(integer_at(modes[0], file, "raster.image_modes[0]"),
+                       integer_at(modes[1], file, "raster.image_modes[1]"));
+  }
+  if (raster.contains("quality"))
+    r->set_image_quality(integer_at(raster["quality"], file, "raster.quality"));
+  if (raster.contains("merge")) r->set_merge(boolean_at(raster["merge"], file, "raster.merge"));
+}
+
+void apply_pens(const json& pens, const std::string& file, HT_Plotter_Configuration& config) {
+  if (!pens.is_array()) wrong(file, "pens", "an array");
+  std::vector<HT_Pen> list;
+  for (std::size_t i = 0; i < pens.size(); ++i) {
+    const std::string key = "pens[" + std::to_string(i) + "]";
+    const json& p = pens[i];
+    if (!p.is_object()) wrong(file, key, "an object");
+    HT_Pen pen;
+    if (p.contains("number")) pen.number = wide(string_at(p["number"], file, key + ".number"));
+    if (p.contains("color")) {
+      const std::vector<double> c = numbers_at(p["color"], 3, file, key + ".color");
+      for (double v : c)
+        if (v < 0 || v > 255) wrong(file, key + ".color", "values from 0 to 255");
+      pen.color = HT_RGB32::rgb(static_cast<int>(c[0]), static_cast<int>(c[1]), static_cast<int>(c[2]));
+    }
+    if (p.contains("width")) pen.width = number_at(p["width"], file, key + ".width");
+    list.push_back(pen);
+  }
+  config.get_phys_pen_configuration()->set_pen_list(std::move(list));
+}
+
+bool parse_integer(const std::string& text, int& value) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long long v = std::strtoll(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || v < std::numeric_limits<int>::min() ||
+      v > std::numeric_limits<int>::max())
+    return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+}  // namespace
+
+custom_setting parse_set_option(const std::string& text) {
+  const std::size_t eq = text.find('=');
+  if (eq == std::string::npos || eq == 0)
+    throw usage_error{"--set needs NAME=VALUE, got \"" + text + "\""};
+  return {text.substr(0, eq), text.substr(eq + 1)};
+}
+
+void apply_custom_setting(const custom_setting& setting, HT_Plotter_Definition& definition) {
+  HT_Plotter_Configuration& config = *definition.get_plotter_configuration();
+  int value = 0;
+  if (setting.name != "UserCode" && parse_integer(setting.value, value))
+    set_item(config, setting.name, new HT_Std_Long_Custom_Data(value));
+  else
+    set_item(config, setting.name, new HT_Std_String_Custom_Data(wide(setting.value)));
+}
+
+std::vector<std::string> apply_plot_config(const json& config, const std::string& file,
+                                           HT_Plotter_Definition& definition) {
+  if (!config.is_object()) throw usage_error{file + ": a plot configuration is a JSON object"};
+  HT_Plotter_Configuration& c = *definition.get_plotter_configuration();
+  std::vector<std::string> warnings;
+  static const char* known[] = {"custom", "media", "raster", "io", "pens"};
+  for (const auto& [key, value] : config.items()) {
+    bool is_known = !key.empty() && key[0] == '_';  // "_note" and the like are comments
+    for (const char* k : known) is_known = is_known || key == k;
+    if (!is_known) warnings.push_back(file + ": unknown key \"" + key + "\" ignored");
+  }
+  if (config.contains("custom")) apply_custom(config["custom"], file, c);
+  if (config.contains("media")) apply_media(config["media"], file, definition);
+  if (config.contains("raster")) apply_raster(config["raster"], file, c);
+  if (config.contains("io")) {
+    const json& io = config["io"];
+    if (!io.is_object()) wrong(file, "io", "an object");
+    if (io.contains("connection"))
+      c.get_io_configuration()->set_connection_kind(integer_at(io["connection"], file, "io.connection"));
+  }
+  if (config.contains("pens")) apply_pens(config["pens"], file, c);
+  return warnings;
+}
+
+std::vector<std::string> check_media_selection(HT_Plotter_Definition& definition) {
+  std::vector<std::string> warnings;
+  HT_Smart_Pointer<HT_Media_Capabilities> caps =
+      definition.get_plotter_capabilities()->get_media_capabilities();
+  HT_Smart_Pointer<HT_Media_Configuration> media =
+      definition.get_plotter_configuration()->get_media_configuration();
+  if (!caps || !media) return warnings;
+  const auto name = [](const HT_String& s) { return platform::to_utf8(s.str()); };
+  if (!media->size_name().empty() && !caps->get_media_size(media->size_name()))
+    warnings.push_back("the media size \"" + name(media->size_name()) +
+                       "\" is unknown to the model; its dimensions are not sent");
+  if (!media->source_name().empty() && !caps->has_source(media->source_name()))
+    warnings.push_back("the media source \"" + name(media->source_name()) + "\" is unknown to the model");
+  if (!media->type_name().empty() && !caps->has_type(media->type_name()))
+    warnings.push_back("the media type \"" + name(media->type_name()) + "\" is unknown to the model");
+  return warnings;
+}
+
+}  // namespace tvk3_plot
