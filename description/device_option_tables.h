@@ -69,10 +69,10 @@ struct fixed_text {
 };
 
 // Control characters, as character arrays so that cat() can size its result.
-inline constexpr char16_t esc[] = u"\x1B";   // ESC, 0x1B: starts an escape sequence
-inline constexpr char16_t dc2[] = u"\x12";   // DC2, 0x12: follows ESC in printer commands
-inline constexpr char16_t sp[] = u" ";       // SP, 0x20: closes printer commands
-inline constexpr char16_t dq[] = u"\"";      // DQ, 0x22: quotes PJL string values
+inline constexpr char16_t esc[] = u"\x1B";    // ESC, 0x1B: starts an escape sequence
+inline constexpr char16_t dc2[] = u"\x12";    // DC2, 0x12: follows ESC in printer commands
+inline constexpr char16_t sp[] = u" ";        // SP, 0x20: closes printer commands
+inline constexpr char16_t dq[] = u"\"";       // DQ, 0x22: quotes PJL string values
 inline constexpr char16_t cr_lf[] = u"\r\n";  // CR LF: ends every PJL line
 
 // Concatenates string literals and control characters into a text of exactly
@@ -215,11 +215,11 @@ struct two_number_command {
   std::u16string_view after;
 };
 // ESC DC2 "?5" W "," L ",R" ESC SP: a fixed custom size.
-inline constexpr two_number_command custom_size_fixed = {
-    text<cat(esc, dc2, u"?5")>, u",", text<cat(u",R", esc, sp)>};
+inline constexpr two_number_command custom_size_fixed = {text<cat(esc, dc2, u"?5")>, u",",
+                                                         text<cat(u",R", esc, sp)>};
 // ESC DC2 "?5" a "," b ",T" ESC SP: a free custom size.
-inline constexpr two_number_command custom_size_free = {
-    text<cat(esc, dc2, u"?5")>, u",", text<cat(u",T", esc, sp)>};
+inline constexpr two_number_command custom_size_free = {text<cat(esc, dc2, u"?5")>, u",",
+                                                        text<cat(u",T", esc, sp)>};
 
 // ESC "%0B": enter HP-GL/2, then begin the plot and initialise.
 inline constexpr std::u16string_view hpgl2_start = text<cat(esc, u"%0B;BP;IN;")>;
@@ -579,6 +579,7 @@ inline constexpr std::size_t media_source_capacity = 23;
 using media_code_row = std::array<media_code, media_source_capacity>;
 
 // Rows of Device_ID 0..7, position 0 first; a row ends at the first end code.
+// clang-format off
 inline constexpr std::array<media_code_row, 8> media_code_rows = [] {
   using namespace media_codes;
   return std::array<media_code_row, 8>{{
@@ -596,6 +597,7 @@ inline constexpr std::array<media_code_row, 8> media_code_rows = [] {
        t(10), t(11), t(12), t(13), t(14), t(9), t(10)},
   }};
 }();
+// clang-format on
 
 // Row of media_code_rows used by each Device_ID (8..14 repeat rows 4, 3, 7).
 inline constexpr std::array<std::size_t, device_count> media_code_row_of_device = {
@@ -786,8 +788,8 @@ inline constexpr std::size_t paper_size_count = 9;
 // forms, with and without an underscore before 縦 (portrait) or 横 (landscape).
 struct size_name_row {
   paper_size size;
-  std::u16string_view name;  // without orientation, as used in the size commands
-  std::array<std::u16string_view, 2> portrait;   // empty: none
+  std::u16string_view name;                     // without orientation, as used in the size commands
+  std::array<std::u16string_view, 2> portrait;  // empty: none
   std::array<std::u16string_view, 2> landscape;  // empty: none
 };
 
@@ -809,7 +811,7 @@ static_assert([] {
 }());
 
 constexpr const std::array<std::u16string_view, 2>& size_prefixes(paper_size size,
-                                                                   orientation orient) {
+                                                                  orientation orient) {
   const size_name_row& row = size_names[static_cast<std::size_t>(size)];
   return orient == orientation::portrait ? row.portrait : row.landscape;
 }
@@ -872,6 +874,7 @@ struct size_orientation {
 };
 
 // The order in which a size name is tested against the sizes.
+// clang-format off
 inline constexpr std::array<size_orientation, 16> size_test_order = [] {
   using enum paper_size;
   constexpr orientation P = orientation::portrait;
@@ -881,8 +884,10 @@ inline constexpr std::array<size_orientation, 16> size_test_order = [] {
       {A4, P}, {B1, P}, {B2, L}, {B2, P}, {B3, L}, {B3, P}, {B4, L}, {B4, P},
   }};
 }();
+// clang-format on
 
 // Roll size command ESC DC2 "51@" S ESC SP, S the size without orientation.
+// clang-format off
 inline constexpr std::array<size_command_group, 3> roll_size_groups = [] {
   using enum sides;
   return std::array<size_command_group, 3>{{
@@ -895,10 +900,12 @@ inline constexpr std::array<size_command_group, 3> roll_size_groups = [] {
        {portrait, both, both, both, both,     none,     none, none, none}},
   }};
 }();
+// clang-format on
 static_assert(detail::partitions_devices(roll_size_groups));
 
 // Sheet size command ESC DC2 "52@" S ESC SP, S the size followed by "R" for
 // portrait.
+// clang-format off
 inline constexpr std::array<size_command_group, 4> sheet_size_groups = [] {
   using enum sides;
   return std::array<size_command_group, 4>{{
@@ -913,16 +920,19 @@ inline constexpr std::array<size_command_group, 4> sheet_size_groups = [] {
        {portrait, both, both, both, landscape, none,     none, none, none}},
   }};
 }();
+// clang-format on
 static_assert(detail::partitions_devices(sheet_size_groups));
 
 // With CanDoNeo the roll and sheet size commands carry the media type T of the
 // source: ESC DC2 "51@" S "." T ESC SP, and ESC DC2 "52@" S "." T ESC SP with
 // "R" after the size for landscape instead.
+// clang-format off
 inline constexpr size_sides neo_sizes_offered = [] {
   using enum sides;
   //                A0    A1    A2         A3    A4    B1    B2    B3         B4
   return size_sides{none, none, landscape, both, both, none, none, landscape, both};
 }();
+// clang-format on
 
 // One size and orientation that has a command: the size name matches it when
 // it begins with either prefix.
@@ -998,8 +1008,7 @@ constexpr bool offers(sides offered, orientation orient) {
 // The offered sizes in test order, with their prefixes and commands.
 template <std::size_t Sizes, std::size_t Orients>
 constexpr size_command_list size_commands(
-    const size_sides& offered,
-    const std::array<std::array<size_text, Orients>, Sizes>& commands) {
+    const size_sides& offered, const std::array<std::array<size_text, Orients>, Sizes>& commands) {
   size_command_list list;
   for (const size_orientation& step : size_test_order) {
     const auto s = static_cast<std::size_t>(step.size);

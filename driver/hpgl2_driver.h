@@ -144,6 +144,8 @@ class HPGL2_Driver : public HT_Plotter_Device_Data {
   bool no_phys_pens() const { return m_no_phys_pens; }
   bool virtual_pens() const { return m_virtual_pens; }
   bool pe_seven_bit() const { return m_pe_seven_bit; }
+  std::uint32_t optional_hpgl2_cmds() const { return m_optional_hpgl2_cmds; }
+  std::uint32_t optional_rtl_cmds() const { return m_optional_rtl_cmds; }
   int image_mode(int which) const { return m_image_modes[which == 0 ? 0 : 1]; }
   int image_quality() const { return m_image_quality; }
   HT_Plot_Progress_Monitor* progress_monitor() const { return m_progress; }

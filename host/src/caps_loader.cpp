@@ -7,8 +7,8 @@
 
 #include <cstdint>
 #include <limits>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,9 +45,12 @@ class Model_Filler {
  public:
   explicit Model_Filler(const char16_t* path) : m_file(path) {}
 
-  void fill(const json& root, HT_Plotter_Capabilities& caps, HT_Plotter_Configuration& config) const {
-    if (auto section = member(At{root, ""}, "capabilities")) fill_capabilities(object(*section), caps);
-    if (auto section = member(At{root, ""}, "configuration")) fill_configuration(object(*section), config);
+  void fill(const json& root, HT_Plotter_Capabilities& caps,
+            HT_Plotter_Configuration& config) const {
+    if (auto section = member(At{root, ""}, "capabilities"))
+      fill_capabilities(object(*section), caps);
+    if (auto section = member(At{root, ""}, "configuration"))
+      fill_configuration(object(*section), config);
   }
 
  private:
@@ -60,11 +63,13 @@ class Model_Filler {
     }
     if (auto io = member(at, "io")) {
       auto part = part_of(caps, &C::get_io_capabilities, &C::set_io_capabilities);
-      if (auto kinds = member(object(*io), "connection_kinds")) part->connection_kinds() = integers(*kinds);
+      if (auto kinds = member(object(*io), "connection_kinds"))
+        part->connection_kinds() = integers(*kinds);
     }
     if (auto pens = member(at, "physical_pens")) {
       auto part = part_of(caps, &C::get_phys_pen_capabilities, &C::set_phys_pen_capabilities);
-      if (auto count = member(object(*pens), "count")) part->set_physical_pen_count(integer(*count));
+      if (auto count = member(object(*pens), "count"))
+        part->set_physical_pen_count(integer(*count));
     }
     if (auto raster = member(at, "raster")) {
       auto part = part_of(caps, &C::get_raster_capabilities, &C::set_raster_capabilities);
@@ -72,17 +77,19 @@ class Model_Filler {
     }
     if (auto linetypes = member(at, "line_types")) {
       auto part = part_of(caps, &C::get_linetype_capabilities, &C::set_linetype_capabilities);
-      if (auto count = member(object(*linetypes), "hardware_count")) part->set_hardware_linetypes(integer(*count));
+      if (auto count = member(object(*linetypes), "hardware_count"))
+        part->set_hardware_linetypes(integer(*count));
     }
     if (auto rcm = member(at, "res_color_mem")) {
-      fill_rcm_caps(object(*rcm),
-                    *part_of(caps, &C::get_res_color_mem_capabilities, &C::set_res_color_mem_capabilities));
+      fill_rcm_caps(object(*rcm), *part_of(caps, &C::get_res_color_mem_capabilities,
+                                           &C::set_res_color_mem_capabilities));
     }
     if (auto custom = member(at, "custom")) {
       auto part = part_of(caps, &C::get_custom_capabilities, &C::set_custom_capabilities);
       const At list = object(*custom);
       for (auto it = list.value.begin(); it != list.value.end(); ++it) {
-        const HT_Smart_Pointer<HT_Custom_Data> data(custom_data(At{it.value(), child_path(list, it.key())}));
+        const HT_Smart_Pointer<HT_Custom_Data> data(
+            custom_data(At{it.value(), child_path(list, it.key())}));
         const HT_Smart_Pointer<HT_Custom_Capability> capability(new HT_Custom_Capability);
         capability->set_name(text_of(it.key()));
         capability->set_value(data.get());
@@ -155,11 +162,12 @@ class Model_Filler {
     }
     if (auto io = member(at, "io")) {
       auto part = part_of(config, &C::get_io_configuration, &C::set_io_configuration);
-      if (auto kind = member(object(*io), "connection_kind")) part->set_connection_kind(integer(*kind));
+      if (auto kind = member(object(*io), "connection_kind"))
+        part->set_connection_kind(integer(*kind));
     }
     if (auto rcm = member(at, "res_color_mem")) {
-      fill_rcm_config(object(*rcm),
-                      *part_of(config, &C::get_res_color_mem_configuration, &C::set_res_color_mem_configuration));
+      fill_rcm_config(object(*rcm), *part_of(config, &C::get_res_color_mem_configuration,
+                                             &C::set_res_color_mem_configuration));
     }
     if (auto init_term = member(at, "init_term")) {
       const At section = object(*init_term);
@@ -173,8 +181,9 @@ class Model_Filler {
         const At pen = object(element);
         HT_Pen item;
         const At number = required(pen, "number");
-        item.number = number.value.is_number_integer() ? HT_String(text_of(std::to_string(integer(number))))
-                                                       : string(number);
+        item.number = number.value.is_number_integer()
+                          ? HT_String(text_of(std::to_string(integer(number))))
+                          : string(number);
         if (auto color = member(pen, "color")) {
           const std::vector<int> rgb = integers(*color, 3, 0, 255);
           item.color = HT_RGB32::rgb(rgb[0], rgb[1], rgb[2]);
@@ -182,13 +191,15 @@ class Model_Filler {
         if (auto width = member(pen, "width")) item.width = number_of(*width);
         list.push_back(item);
       });
-      part_of(config, &C::get_phys_pen_configuration, &C::set_phys_pen_configuration)->set_pen_list(std::move(list));
+      part_of(config, &C::get_phys_pen_configuration, &C::set_phys_pen_configuration)
+          ->set_pen_list(std::move(list));
     }
     if (auto custom = member(at, "custom")) {
       auto part = part_of(config, &C::get_custom_configuration, &C::set_custom_configuration);
       const At list = object(*custom);
       for (auto it = list.value.begin(); it != list.value.end(); ++it) {
-        const HT_Smart_Pointer<HT_Custom_Data> data(custom_data(At{it.value(), child_path(list, it.key())}));
+        const HT_Smart_Pointer<HT_Custom_Data> data(
+            custom_data(At{it.value(), child_path(list, it.key())}));
         const HT_Smart_Pointer<HT_Std_Custom_Config_Item> item(new HT_Std_Custom_Config_Item);
         item->set_name(text_of(it.key()));
         item->set_data(data.get());
@@ -273,15 +284,17 @@ class Model_Filler {
   template <class F>
   static void for_each_element(const At& list, F&& f) {
     std::size_t i = 0;
-    for (const json& element : list.value) f(At{element, list.path + "[" + std::to_string(i++) + "]"});
+    for (const json& element : list.value)
+      f(At{element, list.path + "[" + std::to_string(i++) + "]"});
   }
 
   std::int32_t integer(const At& at) const {
     const json& v = at.value;
     if (!v.is_number_integer()) fail(at, "expected an integer");
-    if (v.is_number_unsigned() ? v.get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max()
-                               : (v.get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
-                                  v.get<std::int64_t>() > std::numeric_limits<std::int32_t>::max())) {
+    if (v.is_number_unsigned()
+            ? v.get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max()
+            : (v.get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
+               v.get<std::int64_t>() > std::numeric_limits<std::int32_t>::max())) {
       fail(at, "expected a 32-bit integer");
     }
     return static_cast<std::int32_t>(v.get<std::int64_t>());
@@ -317,12 +330,14 @@ class Model_Filler {
   }
 
   // Exactly count integers, each within [low, high].
-  std::vector<int> integers(const At& at, std::size_t count, int low = std::numeric_limits<int>::min(),
+  std::vector<int> integers(const At& at, std::size_t count,
+                            int low = std::numeric_limits<int>::min(),
                             int high = std::numeric_limits<int>::max()) const {
-    const std::string problem = "expected " + std::to_string(count) + " integers" +
-                                (low == std::numeric_limits<int>::min()
-                                     ? std::string()
-                                     : " from " + std::to_string(low) + " to " + std::to_string(high));
+    const std::string problem =
+        "expected " + std::to_string(count) + " integers" +
+        (low == std::numeric_limits<int>::min()
+             ? std::string()
+             : " from " + std::to_string(low) + " to " + std::to_string(high));
     if (!at.value.is_array() || at.value.size() != count) fail(at, problem.c_str());
     std::vector<int> list;
     for_each_element(at, [&](const At& element) {
@@ -349,8 +364,8 @@ class Model_Filler {
   static HT_String text_of(const std::string& utf8) { return HT_String(platform::from_utf8(utf8)); }
 
   [[noreturn]] void fail(const At& at, const char* problem) const {
-    const std::u16string what = m_file + u": " + platform::from_utf8(at.path) + u": " +
-                                platform::from_utf8(problem);
+    const std::u16string what =
+        m_file + u": " + platform::from_utf8(at.path) + u": " + platform::from_utf8(problem);
     throw new HT_Exception(nullptr, 0, where, what.c_str(), nullptr);
   }
 

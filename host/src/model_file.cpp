@@ -42,8 +42,9 @@ std::string read_file(const char16_t* path, const char16_t* where) {
 // Line and column (both from 1, the column in characters) of byte offset.
 std::pair<std::size_t, std::size_t> line_and_column(const std::string& text, std::size_t offset) {
   offset = std::min(offset, text.size());
-  const std::size_t line = 1 + static_cast<std::size_t>(
-                                   std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+  const std::size_t line =
+      1 + static_cast<std::size_t>(
+              std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
   const std::size_t newline = offset == 0 ? std::string::npos : text.rfind('\n', offset - 1);
   const std::size_t start = newline == std::string::npos ? 0 : newline + 1;
   std::size_t column = 1;
@@ -83,7 +84,8 @@ class Checking_Sax {
   bool end_object() { return close(); }
   bool start_array(std::size_t) { return open(false); }
   bool end_array() { return close(); }
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) {
+  bool parse_error(std::size_t position, const std::string&,
+                   const nlohmann::detail::exception& error) {
     problem = Problem::syntax;
     error_position = position;
     error_message = parser_message(error.what());
@@ -149,8 +151,8 @@ std::string PM_Read_Model_Text(const char16_t* path, const char16_t* where) {
     case Checking_Sax::Problem::not_an_object:
       fail(where, path_text(path) + u": a model file holds one JSON object");
     case Checking_Sax::Problem::too_deep:
-      fail(where, path_text(path) + u": nested more than " +
-                      number_text(PM_Max_Nesting).str() + u" levels deep");
+      fail(where, path_text(path) + u": nested more than " + number_text(PM_Max_Nesting).str() +
+                      u" levels deep");
   }
   return text;
 }
@@ -216,8 +218,9 @@ const PM_Object::Entry* PM_Object::find(const char16_t* key) const {
     const std::size_t end = rest.find(m_separator);
     const std::u16string_view name = rest.substr(0, end);
     if (name.empty() || at->type != PM_Node_Directory) return nullptr;
-    const auto child = std::find_if(at->children.begin(), at->children.end(),
-                                    [&](const Entry& e) { return std::u16string_view(e.name) == name; });
+    const auto child = std::find_if(at->children.begin(), at->children.end(), [&](const Entry& e) {
+      return std::u16string_view(e.name) == name;
+    });
     if (child == at->children.end()) return nullptr;
     at = &*child;
     if (end == std::u16string_view::npos) break;
@@ -233,7 +236,8 @@ PM_Iterator* PM_Object::newIterator(const char16_t* key, int) const {
   try {
     std::vector<PM_Node> children;
     children.reserve(directory->children.size());
-    for (const Entry& child : directory->children) children.push_back(PM_Node{child.name, child.type});
+    for (const Entry& child : directory->children)
+      children.push_back(PM_Node{child.name, child.type});
     return new (std::nothrow) PM_Iterator(std::move(children));
   } catch (const std::bad_alloc&) {
     return nullptr;

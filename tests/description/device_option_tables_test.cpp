@@ -19,10 +19,18 @@ std::string readable(std::u16string_view units) {
   std::string out;
   for (char16_t unit : units) {
     switch (unit) {
-      case 0x1B: out += "<ESC>"; break;
-      case 0x12: out += "<DC2>"; break;
-      case 0x0D: out += "<CR>"; break;
-      case 0x0A: out += "<LF>"; break;
+      case 0x1B:
+        out += "<ESC>";
+        break;
+      case 0x12:
+        out += "<DC2>";
+        break;
+      case 0x0D:
+        out += "<CR>";
+        break;
+      case 0x0A:
+        out += "<LF>";
+        break;
       default:
         if (unit >= 0x20 && unit < 0x7F) {
           out += static_cast<char>(unit);
@@ -62,8 +70,7 @@ std::u16string units_of(std::string_view notation) {
   return out;
 }
 
-#define EXPECT_UNITS(actual, notation) \
-  EXPECT_EQ(readable(actual), readable(units_of(notation)))
+#define EXPECT_UNITS(actual, notation) EXPECT_EQ(readable(actual), readable(units_of(notation)))
 #define EXPECT_TEXT(actual, expected) EXPECT_EQ(readable(actual), readable(expected))
 
 constexpr std::string_view fold_command_3 =
@@ -74,8 +81,8 @@ TEST(DeviceOptionTables, RowLengthsOfEveryDevice) {
     int device_id;
     std::size_t trays, emulations, media_sources;
   } const cases[] = {
-      {0, 4, 21, 18},  {1, 2, 21, 15},  {2, 4, 23, 11},  {3, 6, 23, 13},  {4, 2, 21, 15},
-      {5, 4, 21, 18},  {6, 2, 21, 16},  {7, 2, 23, 22},  {8, 8, 23, 15},  {9, 8, 23, 15},
+      {0, 4, 21, 18},  {1, 2, 21, 15},   {2, 4, 23, 11},   {3, 6, 23, 13},   {4, 2, 21, 15},
+      {5, 4, 21, 18},  {6, 2, 21, 16},   {7, 2, 23, 22},   {8, 8, 23, 15},   {9, 8, 23, 15},
       {10, 6, 23, 13}, {11, 19, 23, 22}, {12, 19, 23, 22}, {13, 13, 22, 15}, {14, 13, 22, 15},
   };
   for (const auto& c : cases) {
@@ -263,7 +270,8 @@ TEST(DeviceOptionTables, ExtendedMediaSourcesDifferOnlyWhereExpected) {
       if (standard == extended) continue;
       ++differences;
       SCOPED_TRACE(readable(standard) + " / " + readable(extended));
-      EXPECT_TRUE(standard.starts_with(numbered_roll) || (id == 0 && standard.starts_with(u_entry)));
+      EXPECT_TRUE(standard.starts_with(numbered_roll) ||
+                  (id == 0 && standard.starts_with(u_entry)));
     }
   }
   EXPECT_GT(differences, 0);
@@ -297,12 +305,18 @@ TEST(DeviceOptionTables, SheetTrayCommands) {
     int device_id, source;
     std::string_view expected;
   } const cases[] = {
-      {6, 4, "<ESC><DC2>?6T,0<ESC><SP>"}, {6, 5, "<ESC><DC2>?6T,4<ESC><SP>"},
-      {6, 6, "<ESC><DC2>?6T,5<ESC><SP>"}, {6, 7, ""},
-      {4, 5, "<ESC><DC2>?6T,6<ESC><SP>"}, {14, 7, "<ESC><DC2>?6T,5<ESC><SP>"},
-      {8, 6, "<ESC><DC2>?6T,4<ESC><SP>"}, {4, 3, ""},
-      {0, 3, "<ESC><DC2>?6T,0<ESC><SP>"}, {10, 5, "<ESC><DC2>?6T,5<ESC><SP>"},
-      {2, 6, ""},                         {0, 0, ""},
+      {6, 4, "<ESC><DC2>?6T,0<ESC><SP>"},
+      {6, 5, "<ESC><DC2>?6T,4<ESC><SP>"},
+      {6, 6, "<ESC><DC2>?6T,5<ESC><SP>"},
+      {6, 7, ""},
+      {4, 5, "<ESC><DC2>?6T,6<ESC><SP>"},
+      {14, 7, "<ESC><DC2>?6T,5<ESC><SP>"},
+      {8, 6, "<ESC><DC2>?6T,4<ESC><SP>"},
+      {4, 3, ""},
+      {0, 3, "<ESC><DC2>?6T,0<ESC><SP>"},
+      {10, 5, "<ESC><DC2>?6T,5<ESC><SP>"},
+      {2, 6, ""},
+      {0, 0, ""},
       {0, -1, ""},
   };
   for (const auto& c : cases) {
@@ -318,28 +332,31 @@ std::string sizes_of(std::span<const size_command> list) {
   for (const size_command& entry : list) {
     if (!out.empty()) out += ' ';
     out += static_cast<char>(entry.size <= paper_size::A4 ? 'A' : 'B');
-    out += static_cast<char>('0' + (entry.size <= paper_size::A4
-                                        ? static_cast<int>(entry.size)
-                                        : static_cast<int>(entry.size) - 4));
+    out +=
+        static_cast<char>('0' + (entry.size <= paper_size::A4 ? static_cast<int>(entry.size)
+                                                              : static_cast<int>(entry.size) - 4));
     out += entry.orient == orientation::portrait ? 'P' : 'L';
   }
   return out;
 }
 
 TEST(DeviceOptionTables, SizeListsInTestOrder) {
-  constexpr std::string_view roll_full = "A0P A1L A1P A2L A2P A3L A3P A4L A4P B1P B2L B2P B3L B3P B4L B4P";
+  constexpr std::string_view roll_full =
+      "A0P A1L A1P A2L A2P A3L A3P A4L A4P B1P B2L B2P B3L B3P B4L B4P";
   struct {
     const char* name;
     std::span<const size_command> list;
     std::string_view expected;
   } const cases[] = {
       {"roll 4", roll_size_commands(4), "A0P A1L A1P A2L A2P A3L A3P A4P B1P B2L B2P B3L B3P B4P"},
-      {"roll 13", roll_size_commands(13), "A0P A1L A1P A2L A2P A3L A3P A4P B1P B2L B2P B3L B3P B4P"},
+      {"roll 13", roll_size_commands(13),
+       "A0P A1L A1P A2L A2P A3L A3P A4P B1P B2L B2P B3L B3P B4P"},
       {"roll 7", roll_size_commands(7), roll_full},
       {"roll 12", roll_size_commands(12), roll_full},
       {"roll 0", roll_size_commands(0), "A0P A1L A1P A2L A2P A3L A3P A4L A4P"},
       {"roll 6", roll_size_commands(6), "A0P A1L A1P A2L A2P A3L A3P A4L A4P"},
-      {"sheet 4", sheet_size_commands(4), "A0P A1L A1P A2L A2P A3L A3P A4P B1P B2L B2P B3L B3P B4P"},
+      {"sheet 4", sheet_size_commands(4),
+       "A0P A1L A1P A2L A2P A3L A3P A4P B1P B2L B2P B3L B3P B4P"},
       {"sheet 11", sheet_size_commands(11), roll_full},
       {"sheet 9", sheet_size_commands(9),
        "A0P A1L A1P A2L A2P A3L A3P A4P B1P B2L B2P B3L B3P B4L B4P"},
@@ -371,7 +388,8 @@ TEST(DeviceOptionTables, SizeCommandsForSizeNames) {
     std::u16string_view size_name;
     std::string_view expected;
   } const cases[] = {
-      {"roll A1 portrait, underscore form", roll_size_commands(0), u"A1_縦", "<ESC><DC2>51@A1<ESC><SP>"},
+      {"roll A1 portrait, underscore form", roll_size_commands(0), u"A1_縦",
+       "<ESC><DC2>51@A1<ESC><SP>"},
       {"roll A1 landscape", roll_size_commands(0), u"A1横 (594x841)", "<ESC><DC2>51@A1<ESC><SP>"},
       {"roll B4 portrait", roll_size_commands(4), u"B4縦", "<ESC><DC2>51@B4<ESC><SP>"},
       {"roll B4 landscape lacking", roll_size_commands(4), u"B4横", ""},
@@ -407,7 +425,8 @@ TEST(DeviceOptionTables, SizeCommandsForSizeNames) {
 TEST(DeviceOptionTables, SizePrefixesAreNamePlusOrientation) {
   for (const size_name_row& row : size_names) {
     SCOPED_TRACE(readable(row.name));
-    for (auto [prefixes, mark] : {std::pair{row.portrait, u"縦"}, std::pair{row.landscape, u"横"}}) {
+    for (auto [prefixes, mark] :
+         {std::pair{row.portrait, u"縦"}, std::pair{row.landscape, u"横"}}) {
       if (prefixes[0].empty()) {
         EXPECT_TRUE(prefixes[1].empty());
         continue;
@@ -455,9 +474,10 @@ TEST(DeviceOptionTables, FixedCommandsWithControlCharacters) {
       {"free custom size", two_numbers(custom_size_free, 1189, 841),
        "<ESC><DC2>?51189,841,T<ESC><SP>"},
       {"HP-GL/2 start", std::u16string(hpgl2_start), "<ESC>%0B;BP;IN;"},
-      {"job end", std::u16string(job_end_qolve) + std::u16string(universal_exit_pjl) +
-                      std::u16string(job_end_eoj) + std::u16string(job_end_reset) +
-                      std::u16string(universal_exit),
+      {"job end",
+       std::u16string(job_end_qolve) + std::u16string(universal_exit_pjl) +
+           std::u16string(job_end_eoj) + std::u16string(job_end_reset) +
+           std::u16string(universal_exit),
        "MS-1,6,2;<ESC>%-12345X@PJL<CR><LF>@PJL EOJ<CR><LF>@PJL RESET<CR><LF><ESC>%-12345X"},
   };
   for (const auto& c : cases) {
@@ -470,8 +490,8 @@ TEST(DeviceOptionTables, NamesOfSourcesAndRollStandards) {
   struct {
     std::u16string_view name;
     int index;
-  } const sources[] = {{u"P0", 0}, {u"P9", 9}, {u"P10", 10}, {u"P21", 21}, {u"P22", -1},
-                       {u"P01", -1}, {u"p1", -1}, {u"P", -1}, {u"", -1}, {u"P1 ", -1}};
+  } const sources[] = {{u"P0", 0},   {u"P9", 9},  {u"P10", 10}, {u"P21", 21}, {u"P22", -1},
+                       {u"P01", -1}, {u"p1", -1}, {u"P", -1},   {u"", -1},    {u"P1 ", -1}};
   for (const auto& source : sources)
     EXPECT_EQ(media_source_index(source.name), source.index) << readable(source.name);
 

@@ -31,7 +31,8 @@ constexpr const char* small_model = R"({
     "line_types": {"hardware_count": 5},
     "res_color_mem": {
       "entries": [
-        {"name": "Color_300dpi", "kind": 4, "color": 1, "resolution": [300, 150], "items": ["rgb", "dither"]},
+        {"name": "Color_300dpi", "kind": 4, "color": 1, "resolution": [300, 150],
+         "items": ["rgb", "dither"]},
         {"name": "255_Virtual_Pens", "kind": 3, "color": 0}
       ],
       "color_descriptions": [
@@ -47,7 +48,8 @@ constexpr const char* small_model = R"({
               "copies": 3, "settings_flag": false},
     "io": {"connection_kind": 6},
     "res_color_mem": {"entry": "Color_300dpi", "selector": 1, "color_mode": 2, "kind": 4,
-                      "resolution": [300.5, 150], "image_modes": [1, 2], "image_quality": 75, "merge": true},
+                      "resolution": [300.5, 150], "image_modes": [1, 2], "image_quality": 75,
+                      "merge": true},
     "init_term": {"init": "IN;", "term": "PG;"},
     "physical_pens": [
       {"number": "1", "color": [0, 0, 0], "width": 0.25},
@@ -72,7 +74,8 @@ class Caps_Loader_Test : public Host_Leak_Check {
   }
 
   void load(const std::string& text) { load_into(text, *caps, *config); }
-  static void load_into(const std::string& text, HT_Plotter_Capabilities& c, HT_Plotter_Configuration& g) {
+  static void load_into(const std::string& text, HT_Plotter_Capabilities& c,
+                        HT_Plotter_Configuration& g) {
     PM_DRC_Caps_Loader loader{HT_Smart_Pointer<HT_Error_Handler>()};
     loader.load(write_model(text).c_str(), c, g);
   }
@@ -137,9 +140,11 @@ void expect_small_capabilities(const HT_Plotter_Capabilities& caps) {
   const auto code = custom->get_custom_capability(u"UserCode");
   ASSERT_TRUE(code && code->get_value());
   EXPECT_EQ(code->get_value()->type(), HT_Custom_Data_Type::String);
-  EXPECT_EQ(custom->get_custom_capability(u"Gamma")->get_value()->type(), HT_Custom_Data_Type::Double);
+  EXPECT_EQ(custom->get_custom_capability(u"Gamma")->get_value()->type(),
+            HT_Custom_Data_Type::Double);
   EXPECT_DOUBLE_EQ(custom->get_custom_capability(u"Gamma")->get_value()->double_value(), 2.2);
-  EXPECT_EQ(custom->get_custom_capability(u"Merge")->get_value()->type(), HT_Custom_Data_Type::Boolean);
+  EXPECT_EQ(custom->get_custom_capability(u"Merge")->get_value()->type(),
+            HT_Custom_Data_Type::Boolean);
 }
 
 TEST_F(Caps_Loader_Test, FillsEveryPartOfTheCapabilities) {
@@ -240,7 +245,8 @@ TEST_F(Caps_Loader_Test, KeepsWhatTheFileDoesNotGiveAndReplacesItemsOfTheSameNam
   EXPECT_EQ(config->get_media_configuration()->source_name(), u"P3");
   EXPECT_EQ(caps->get_media_capabilities()->max_copies(), 50);
   ASSERT_EQ(custom->items().size(), 2u);
-  EXPECT_EQ(custom->get_custom_config_item(u"Merge_Control")->get_data()->type(), HT_Custom_Data_Type::Boolean);
+  EXPECT_EQ(custom->get_custom_config_item(u"Merge_Control")->get_data()->type(),
+            HT_Custom_Data_Type::Boolean);
   const auto device = custom->get_custom_config_item(u"Device_ID");
   EXPECT_EQ(device->get_data()->type(), HT_Custom_Data_Type::Long);
   EXPECT_EQ(device->get_data()->long_value(), 3);
@@ -252,28 +258,39 @@ TEST_F(Caps_Loader_Test, WrongValuesNameTheFileAndTheKeyPath) {
     std::u16string what_end;  // after "path: "
   };
   const Case cases[] = {
-      {R"({"configuration": {"media": {"area": [0, 841, 0]}}})", u"configuration.media.area: expected 4 numbers"},
-      {R"({"configuration": {"media": {"area": [0, "841", 0, 1189]}}})", u"configuration.media.area: expected 4 numbers"},
-      {R"({"configuration": {"media": {"copies": "1"}}})", u"configuration.media.copies: expected an integer"},
-      {R"({"configuration": {"media": {"copies": 1.5}}})", u"configuration.media.copies: expected an integer"},
-      {R"({"configuration": {"media": {"size": 4}}})", u"configuration.media.size: expected a string"},
-      {R"({"configuration": {"media": {"settings_flag": 1}}})", u"configuration.media.settings_flag: expected true or false"},
-      {R"({"configuration": {"res_color_mem": {"image_modes": [1]}}})", u"configuration.res_color_mem.image_modes: expected 2 integers"},
+      {R"({"configuration": {"media": {"area": [0, 841, 0]}}})",
+       u"configuration.media.area: expected 4 numbers"},
+      {R"({"configuration": {"media": {"area": [0, "841", 0, 1189]}}})",
+       u"configuration.media.area: expected 4 numbers"},
+      {R"({"configuration": {"media": {"copies": "1"}}})",
+       u"configuration.media.copies: expected an integer"},
+      {R"({"configuration": {"media": {"copies": 1.5}}})",
+       u"configuration.media.copies: expected an integer"},
+      {R"({"configuration": {"media": {"size": 4}}})",
+       u"configuration.media.size: expected a string"},
+      {R"({"configuration": {"media": {"settings_flag": 1}}})",
+       u"configuration.media.settings_flag: expected true or false"},
+      {R"({"configuration": {"res_color_mem": {"image_modes": [1]}}})",
+       u"configuration.res_color_mem.image_modes: expected 2 integers"},
       {R"({"configuration": {"physical_pens": [{"number": "1", "color": [0, 0, 256]}]}})",
        u"configuration.physical_pens[0].color: expected 3 integers from 0 to 255"},
-      {R"({"configuration": {"physical_pens": {"number": "1"}}})", u"configuration.physical_pens: expected an array"},
+      {R"({"configuration": {"physical_pens": {"number": "1"}}})",
+       u"configuration.physical_pens: expected an array"},
       {R"({"configuration": {"custom": {"Device_ID": [8]}}})",
        u"configuration.custom.Device_ID: expected an integer, a number, true, false or a string"},
-      {R"({"configuration": {"custom": {"名前": 4294967296}}})", u"configuration.custom.名前: expected a 32-bit integer"},
+      {R"({"configuration": {"custom": {"名前": 4294967296}}})",
+       u"configuration.custom.名前: expected a 32-bit integer"},
       {R"({"configuration": 1})", u"configuration: expected an object"},
       {R"({"capabilities": {"media": {"sizes": [{"name": "A1"}, {"dimensions": [1, 2]}]}}})",
        u"capabilities.media.sizes[1].name: missing"},
       {R"({"capabilities": {"media": {"sizes": [{"name": "A1", "dimensions": [1, 2, 3]}]}}})",
        u"capabilities.media.sizes[0].dimensions: expected 2 numbers"},
-      {R"({"capabilities": {"media": {"sources": ["P0", 1]}}})", u"capabilities.media.sources[1]: expected a string"},
-      {R"({"capabilities": {"io": {"connection_kinds": 0}}})", u"capabilities.io.connection_kinds: expected a list of integers"},
-      {R"({"capabilities": {"res_color_mem": {"color_descriptions": [{"key": "k", "flag": "no"}]}}})",
-       u"capabilities.res_color_mem.color_descriptions[0].flag: expected true or false"},
+      {R"({"capabilities": {"media": {"sources": ["P0", 1]}}})",
+       u"capabilities.media.sources[1]: expected a string"},
+      {R"({"capabilities": {"io": {"connection_kinds": 0}}})",
+       u"capabilities.io.connection_kinds: expected a list of integers"},
+      {R"({"capabilities": {"res_color_mem": {"color_descriptions": [{"flag": "no"}]}}})",
+       u"capabilities.res_color_mem.color_descriptions[0].key: missing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -284,7 +301,8 @@ TEST_F(Caps_Loader_Test, WrongValuesNameTheFileAndTheKeyPath) {
     EXPECT_EQ(error->module(), nullptr);
     EXPECT_EQ(error->code(), 0);
     EXPECT_EQ(std::u16string(error->where()), u"PM_DRC_Caps_Loader::load");
-    EXPECT_EQ(std::u16string(error->what_text()), path + u": " + c.what_end) << utf8(error->what_text());
+    EXPECT_EQ(std::u16string(error->what_text()), path + u": " + c.what_end)
+        << utf8(error->what_text());
   }
 }
 
@@ -292,11 +310,14 @@ TEST_F(Caps_Loader_Test, FailedLoadChangesNothing) {
   config->get_media_configuration()->set_copies(7);
   const std::u16string path = write_model(R"({
     "capabilities": {"media": {"sources": ["P0"]}, "custom": {"Device_ID": 1}},
-    "configuration": {"media": {"copies": 2}, "custom": {"Device_ID": 1, "Mirror": "x", "Stamp": null}}})");
+    "configuration": {"media": {"copies": 2},
+                      "custom": {"Device_ID": 1, "Mirror": "x", "Stamp": null}}})");
   PM_DRC_Caps_Loader loader{HT_Smart_Pointer<HT_Error_Handler>()};
   const auto error = thrown_by([&] { loader.load(path.c_str(), *caps, *config); });
   ASSERT_NE(error, nullptr);
-  EXPECT_TRUE(std::u16string(error->what_text()).ends_with(u"configuration.custom.Stamp: expected an integer, a number, true, false or a string"));
+  EXPECT_TRUE(std::u16string(error->what_text())
+                  .ends_with(u"configuration.custom.Stamp: expected an integer, a number, true, "
+                             u"false or a string"));
   EXPECT_TRUE(caps->get_media_capabilities()->sources().empty());
   EXPECT_TRUE(caps->get_custom_capabilities()->capabilities().empty());
   EXPECT_EQ(config->get_media_configuration()->copies(), 7);
@@ -310,10 +331,12 @@ TEST_F(Caps_Loader_Test, UnreadableFilesAreReportedByTheLoader) {
     const auto error = thrown_by([&] { loader.load(path.c_str(), *caps, *config); });
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(std::u16string(error->where()), u"PM_DRC_Caps_Loader::load");
-    EXPECT_EQ(std::u16string(error->what_text()).rfind(path + u":", 0), 0u) << utf8(error->what_text());
+    EXPECT_EQ(std::u16string(error->what_text()).rfind(path + u":", 0), 0u)
+        << utf8(error->what_text());
   }
   const auto syntax = thrown_by([&] { loader.load(bad.c_str(), *caps, *config); });
-  EXPECT_EQ(std::u16string(syntax->what_text()).rfind(bad + u":2:20: ", 0), 0u) << utf8(syntax->what_text());
+  EXPECT_EQ(std::u16string(syntax->what_text()).rfind(bad + u":2:20: ", 0), 0u)
+      << utf8(syntax->what_text());
 }
 
 TEST_F(Caps_Loader_Test, CloneKeepsWhatWasLoaded) {
@@ -326,7 +349,10 @@ TEST_F(Caps_Loader_Test, CloneKeepsWhatWasLoaded) {
   config.reset();
   ASSERT_TRUE(config_copy);
   EXPECT_EQ(config_copy->get_media_configuration()->size_name(), u"A1_縦");
-  EXPECT_EQ(config_copy->get_custom_configuration()->get_custom_config_item(u"UserCode")->get_data()->string_value(),
+  EXPECT_EQ(config_copy->get_custom_configuration()
+                ->get_custom_config_item(u"UserCode")
+                ->get_data()
+                ->string_value(),
             u"1234");
   EXPECT_EQ(config_copy->get_phys_pen_configuration()->pen_list()->size(), 2u);
 }

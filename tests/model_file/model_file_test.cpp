@@ -75,7 +75,7 @@ TEST_F(Model_File_Test, IteratorsWalkChildrenInFileOrder) {
     EXPECT_EQ(node.type, PM_Node_Property) << utf8(node.name);
   }
   EXPECT_EQ(names, (std::vector<std::u16string>{u"descriptor", u"info", u"count", u"ratio", u"on",
-                                                 u"nothing", u"list"}));
+                                                u"nothing", u"list"}));
 
   // The root itself is a directory.
   const std::vector<PM_Node> top = children(*model, u"\\");
@@ -105,8 +105,9 @@ TEST_F(Model_File_Test, FirstChildThatIsAPropertyHasType3) {
 
 TEST_F(Model_File_Test, NoIteratorForKeysThatNameNoDirectory) {
   const auto model = loaded(entry_model);
-  for (const char16_t* key : {u"\\DPIA_directory\\TVK3-11\\descriptor", u"\\Missing", u"\\DPIA_directory\\",
-                              u"\\DPIA_directory\\\\TVK3-11", static_cast<const char16_t*>(nullptr)}) {
+  for (const char16_t* key :
+       {u"\\DPIA_directory\\TVK3-11\\descriptor", u"\\Missing", u"\\DPIA_directory\\",
+        u"\\DPIA_directory\\\\TVK3-11", static_cast<const char16_t*>(nullptr)}) {
     std::unique_ptr<PM_Iterator> it(model->newIterator(key, 1));
     EXPECT_EQ(it, nullptr) << (key ? utf8(key) : "null");
   }
@@ -129,7 +130,7 @@ TEST_F(Model_File_Test, PropertyTextsAndSizes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(utf8(c.key));
-    // Bytes of UTF-16 text: the Japanese info is 12 units, 24 bytes (36 in UTF-8).
+    // Bytes of UTF-16 text: the Japanese info is 13 units, 26 bytes (37 in UTF-8).
     EXPECT_EQ(model->getPropertySize(c.key), static_cast<long>(c.text.size() * 2));
     EXPECT_EQ(read(*model, c.key), c.text);
   }
@@ -144,10 +145,11 @@ TEST_F(Model_File_Test, PropertyReadIsCutToTheBufferAndKeepsWholeUnits) {
   ASSERT_TRUE(model->GetProperty(key, buffer, 7, -1));
   EXPECT_EQ(std::u16string(buffer, 4), u"ブレラ#");
   // Exactly the text's size: the text and no terminator.
-  char16_t exact[13];
+  char16_t exact[14];
   std::fill(std::begin(exact), std::end(exact), u'#');
-  ASSERT_TRUE(model->GetProperty(key, exact, model->getPropertySize(key), -1));
-  EXPECT_EQ(std::u16string(exact, 13), u"ブレラモンド|大判プリンタ#");
+  ASSERT_EQ(model->getPropertySize(key), 26);
+  ASSERT_TRUE(model->GetProperty(key, exact, 26, -1));
+  EXPECT_EQ(std::u16string(exact, 14), u"ブレラモンド|大判プリンタ#");
 }
 
 TEST_F(Model_File_Test, ArrayElementsByIndex) {
@@ -166,8 +168,9 @@ TEST_F(Model_File_Test, ArrayElementsByIndex) {
 
 TEST_F(Model_File_Test, MissingPropertiesAndDirectoriesReadAsNothing) {
   const auto model = loaded(entry_model);
-  for (const char16_t* key : {u"\\DPIA_directory\\TVK3-11\\missing", u"\\DPIA_directory\\TVK3-11",
-                              u"\\DPIA_directory\\TVK3-11\\descriptor\\deeper", u"DPIA_directory\\nothing"}) {
+  for (const char16_t* key :
+       {u"\\DPIA_directory\\TVK3-11\\missing", u"\\DPIA_directory\\TVK3-11",
+        u"\\DPIA_directory\\TVK3-11\\descriptor\\deeper", u"DPIA_directory\\nothing"}) {
     SCOPED_TRACE(utf8(key));
     EXPECT_EQ(model->getPropertySize(key), 0);
     char16_t buffer[4] = {u'#', u'#', u'#', u'#'};
@@ -183,9 +186,11 @@ TEST_F(Model_File_Test, KeysUseTheSeparatorGivenToLoad) {
   EXPECT_EQ(model->getPropertySize(u"\\DPIA_directory\\TVK3-11\\descriptor"), 0);
 }
 
-TEST_F(Model_File_Test, JapaneseFileName) {
+TEST_F(Model_File_Test, JapaneseFileNameAndByteOrderMark) {
   PM_Object model{HT_Smart_Pointer<HT_Error_Handler>()};
-  model.load(write_model(entry_model, u"モデル_縦.DRC").c_str(), PM_File_Type_Model, u"\\");
+  const std::u16string path =
+      write_model(std::string("\xEF\xBB\xBF") + entry_model, u"モデル_縦.DRC");
+  model.load(path.c_str(), PM_File_Type_Model, u"\\");
   EXPECT_EQ(read(model, u"\\DPIA_directory\\TVK3-11\\count"), u"42");
 }
 
@@ -219,7 +224,8 @@ TEST(Compound_String, SplitsAtTheFirstSeparator) {
 class Model_File_Load_Failure : public Host_Leak_Check {
  protected:
   // The exception of loading path, checked for the host's fields.
-  static std::unique_ptr<HT_Exception> load_failure(const std::u16string& path, int file_type = PM_File_Type_Model) {
+  static std::unique_ptr<HT_Exception> load_failure(const std::u16string& path,
+                                                    int file_type = PM_File_Type_Model) {
     PM_Object model{HT_Smart_Pointer<HT_Error_Handler>()};
     auto error = thrown_by([&] { model.load(path.c_str(), file_type, u"\\"); });
     if (error) {
@@ -242,7 +248,8 @@ TEST_F(Model_File_Load_Failure, SyntaxErrorsNameFileLineAndColumn) {
       {"bad literal", "{\n  \"a\": 1,\n  \"b\": x\n}", u":3:8: ", u"syntax error"},
       // The column counts characters, not bytes: 縦 is three bytes.
       {"after Japanese", "{\n  \"縦\": x\n}", u":2:8: ", u"syntax error"},
-      {"missing comma", "{\"a\": 1\n \"b\": 2}", u":2:2: ", u"syntax error"},
+      // A token's place is where it ends: the string "b" after the missing comma.
+      {"missing comma", "{\"a\": 1\n \"b\": 2}", u":2:4: ", u"syntax error"},
       {"empty file", "", u":1:1: ", u"unexpected end of input"},
       {"unterminated", "{\"a\": [1, 2", u":1:12: ", u"unexpected end of input"},
       {"bad UTF-8", "{\"a\": \"\xC3(\"}", u":1:9: ", u"UTF-8"},
@@ -266,10 +273,11 @@ TEST_F(Model_File_Load_Failure, FilesThatAreNoModelFile) {
     std::u16string what_end;
   };
   const std::u16string good = write_model(entry_model, u"good.DRC");
-  std::string deep(65, '{');
-  deep += std::string(65, '}');
+  // An object and 64 arrays: 65 levels.
+  const std::string deep = "{\"a\": " + std::string(64, '[') + std::string(64, ']') + "}";
   const Case cases[] = {
-      {"missing file", good + u".missing", PM_File_Type_Model, u".missing: cannot open the model file"},
+      {"missing file", good + u".missing", PM_File_Type_Model,
+       u".missing: cannot open the model file"},
       {"wrong file type", good, 4, u"good.DRC: file type 4 is not a model file (type 5)"},
       {"array at the top", write_model("[1, 2]", u"array.DRC"), PM_File_Type_Model,
        u"array.DRC: a model file holds one JSON object"},
@@ -285,9 +293,8 @@ TEST_F(Model_File_Load_Failure, FilesThatAreNoModelFile) {
     EXPECT_TRUE(what.ends_with(c.what_end)) << utf8(what);
   }
   // 64 levels are fine.
-  std::string deepest(64, '{');
-  deepest += std::string(64, '}');
-  EXPECT_EQ(load_failure(write_model(deepest, u"deepest.DRC")), nullptr);
+  const std::string deepest = "{\"a\": " + std::string(63, '[') + std::string(63, ']') + "}";
+  EXPECT_TRUE(load_failure(write_model(deepest, u"deepest.DRC")) == nullptr);
 }
 
 TEST_F(Model_File_Load_Failure, FailedLoadKeepsWhatWasLoaded) {

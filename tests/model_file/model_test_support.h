@@ -16,13 +16,17 @@
 #include "host/smart_pointer.h"
 #include "platform/platform.h"
 
-inline std::string utf8(std::u16string_view text) { return platform::to_utf8(std::u16string(text)); }
+inline std::string utf8(std::u16string_view text) {
+  return platform::to_utf8(std::u16string(text));
+}
 
 // Writes bytes as the file `name` in a temporary folder of the running test
 // (tests may run in parallel processes) and returns its full path.
-inline std::u16string write_model(const std::string& bytes, const std::u16string& name = u"model.DRC") {
+inline std::u16string write_model(const std::string& bytes,
+                                  const std::u16string& name = u"model.DRC") {
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string folder = std::string("tvk3_model_file_") + test->test_suite_name() + "_" + test->name();
+  std::string folder =
+      std::string("tvk3_model_file_") + test->test_suite_name() + "_" + test->name();
   for (char& c : folder) {
     if (c == '/') c = '_';
   }

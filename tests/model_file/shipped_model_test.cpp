@@ -16,12 +16,13 @@ namespace {
 
 // The custom configuration items the driver reads; UserCode is the only text.
 constexpr std::array<const char16_t*, 35> custom_properties = {
-    u"Device_ID",    u"CanDoOutTray",  u"OutTrayMode",      u"CanDoEndEmu",  u"EndEmuMode",   u"Mirror",
-    u"Stamp",        u"CanDoYohaku",   u"YohakuTop",        u"YohakuBottom", u"CanDoYohaku2", u"YohakuLeft",
-    u"YohakuRight",  u"Fill_Mode",     u"Line_Mode",        u"Emulation",    u"CanDoNeo",     u"CanDoRed",
-    u"CanDoPenRed",  u"PenRed",        u"ImageRed",         u"CanDoPlotPos", u"PlotPos",      u"CanDoPunch",
-    u"Punch",        u"CanDoEdgefold", u"Edgefold",         u"CanDoFolderStamp", u"FolderStamp",
-    u"CanDoDirectPriSW", u"DirectPriSW", u"CanDoGraySW",    u"GraySW",       u"CanDoUserCode", u"UserCode"};
+    u"Device_ID",     u"CanDoOutTray", u"OutTrayMode",      u"CanDoEndEmu",   u"EndEmuMode",
+    u"Mirror",        u"Stamp",        u"CanDoYohaku",      u"YohakuTop",     u"YohakuBottom",
+    u"CanDoYohaku2",  u"YohakuLeft",   u"YohakuRight",      u"Fill_Mode",     u"Line_Mode",
+    u"Emulation",     u"CanDoNeo",     u"CanDoRed",         u"CanDoPenRed",   u"PenRed",
+    u"ImageRed",      u"CanDoPlotPos", u"PlotPos",          u"CanDoPunch",    u"Punch",
+    u"CanDoEdgefold", u"Edgefold",     u"CanDoFolderStamp", u"FolderStamp",   u"CanDoDirectPriSW",
+    u"DirectPriSW",   u"CanDoGraySW",  u"GraySW",           u"CanDoUserCode", u"UserCode"};
 
 // Portrait and landscape names of the A and B sizes with their portrait
 // dimensions in millimetres; null where the size has no landscape name.
@@ -31,9 +32,9 @@ struct Size_Row {
   double width, length;
 };
 constexpr Size_Row size_rows[] = {
-    {u"A0_縦", nullptr, 841, 1189},  {u"A1_縦", u"A1_横", 594, 841},  {u"A2_縦", u"A2_横", 420, 594},
-    {u"A3_縦", u"A3_横", 297, 420},  {u"A4_縦", u"A4_横", 210, 297},  {u"B1_縦", nullptr, 728, 1030},
-    {u"B2_縦", u"B2_横", 515, 728},  {u"B3_縦", u"B3_横", 364, 515},  {u"B4_縦", u"B4_横", 257, 364},
+    {u"A0_縦", nullptr, 841, 1189}, {u"A1_縦", u"A1_横", 594, 841}, {u"A2_縦", u"A2_横", 420, 594},
+    {u"A3_縦", u"A3_横", 297, 420}, {u"A4_縦", u"A4_横", 210, 297}, {u"B1_縦", nullptr, 728, 1030},
+    {u"B2_縦", u"B2_横", 515, 728}, {u"B3_縦", u"B3_横", 364, 515}, {u"B4_縦", u"B4_横", 257, 364},
 };
 
 const char16_t* const shipped = u"" SHIPPED_MODEL_FILE;
@@ -44,10 +45,11 @@ class Shipped_Model_Test : public Host_Leak_Check {
     Host_Leak_Check::SetUp();
     caps.reset(factory.HD_Create_Plotter_Capabilities(u"", u"", u""));
     config.reset(factory.HD_Create_Plotter_Configuration(u"", u"", u""));
-    HT_Smart_Pointer<PM_DRC_Caps_Loader> loader(factory.HD_Create_Caps_Loader(HT_Smart_Pointer<HT_Error_Handler>()));
+    HT_Smart_Pointer<PM_DRC_Caps_Loader> loader(
+        factory.HD_Create_Caps_Loader(HT_Smart_Pointer<HT_Error_Handler>()));
     if (!loader) loader.reset(new PM_DRC_Caps_Loader(HT_Smart_Pointer<HT_Error_Handler>()));
     const auto error = thrown_by([&] { loader->load(shipped, *caps, *config); });
-    ASSERT_EQ(error, nullptr) << utf8(error->what_text());
+    ASSERT_TRUE(error == nullptr) << utf8(error->what_text());
   }
   void TearDown() override {
     caps.reset();
@@ -93,8 +95,9 @@ TEST_F(Shipped_Model_Test, EveryCustomPropertyIsCapabilityAndItem) {
     const auto item = items->get_custom_config_item(name);
     ASSERT_TRUE(capability && capability->get_value());
     ASSERT_TRUE(item && item->get_data());
-    const auto expected_type =
-        std::u16string_view(name) == u"UserCode" ? HT_Custom_Data_Type::String : HT_Custom_Data_Type::Long;
+    const auto expected_type = std::u16string_view(name) == u"UserCode"
+                                   ? HT_Custom_Data_Type::String
+                                   : HT_Custom_Data_Type::Long;
     EXPECT_EQ(capability->get_value()->type(), expected_type);
     EXPECT_EQ(item->get_data()->type(), expected_type);
     // The capability declares the item's default.
@@ -127,7 +130,8 @@ TEST_F(Shipped_Model_Test, MediaSizesSourcesAndTypes) {
       EXPECT_EQ(landscape->dimensions[1], row.width);
     }
   }
-  for (const char16_t* name : {u"A0_横", u"B1_横"}) EXPECT_EQ(media->get_media_size(name), nullptr) << utf8(name);
+  for (const char16_t* name : {u"A0_横", u"B1_横"})
+    EXPECT_EQ(media->get_media_size(name), nullptr) << utf8(name);
   ASSERT_NE(media->get_media_size(u"A1_x_2"), nullptr);
   EXPECT_EQ(media->get_media_size(u"A1_x_2")->dimensions[1], 1682);
   ASSERT_NE(media->get_media_size(u"A0_x_2"), nullptr);
@@ -136,9 +140,11 @@ TEST_F(Shipped_Model_Test, MediaSizesSourcesAndTypes) {
   EXPECT_TRUE(media->get_media_size(u"UserDefined")->user_defined);
 
   std::vector<HT_String> sources;
-  for (int i = 0; i <= 21; ++i) sources.push_back(HT_String(u"P" + utf16_number(i)));
+  for (int i = 0; i <= 21; ++i)
+    sources.push_back(HT_String(u"P" + platform::from_utf8(std::to_string(i))));
   EXPECT_EQ(media->sources(), sources);
-  for (const char16_t* type : {u"Roll_Standard1", u"Roll_Standard3", u"Roll_Standard5", u"Roll_Standard7"}) {
+  for (const char16_t* type :
+       {u"Roll_Standard1", u"Roll_Standard3", u"Roll_Standard5", u"Roll_Standard7"}) {
     EXPECT_TRUE(media->has_type(type)) << utf8(type);
   }
 }
@@ -185,7 +191,8 @@ TEST_F(Shipped_Model_Test, DefaultConfigurationNamesWhatTheCapabilitiesOffer) {
   EXPECT_EQ(media->media_area().y_max - media->media_area().y_min, size->dimensions[1]);
 
   const auto rcm = config->get_res_color_mem_configuration();
-  const HT_ResColorMem* entry = caps->get_res_color_mem_capabilities()->find_entry(rcm->entry_name());
+  const HT_ResColorMem* entry =
+      caps->get_res_color_mem_capabilities()->find_entry(rcm->entry_name());
   ASSERT_NE(entry, nullptr);
   EXPECT_LT(static_cast<std::size_t>(rcm->selector()), entry->item_keys.size());
   EXPECT_EQ(rcm->kind(), entry->kind);

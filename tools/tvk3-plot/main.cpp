@@ -16,6 +16,8 @@ namespace {
 
 int run(int argc, char** argv) {
   CLI::App app{"tvk3-plot: run pictures through the TVK3 driver module into a print job"};
+  // Paths may start with '/' (also under Wine); they are never options.
+  app.allow_windows_style_options(false);
   std::string picture_path;
   std::string output_path;
   std::string module_path;

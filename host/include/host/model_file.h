@@ -82,9 +82,9 @@ class PM_Object : public HT_Object {
   struct Entry {
     HT_String name;
     int type = PM_Node_Property;
-    HT_String text;                  // properties
+    HT_String text;                   // properties
     std::vector<HT_String> elements;  // array properties: the text of each element
-    std::vector<Entry> children;     // directories
+    std::vector<Entry> children;      // directories
   };
   const Entry* find(const char16_t* key) const;
 
