@@ -177,7 +177,9 @@ class HPGL2_Driver : public HT_Plotter_Device_Data {
   bool m_virtual_pens = false;
   HT_Plot_Progress_Monitor* m_progress = nullptr;  // not owned
   bool m_aborted = false;
+  // Free-pen queue: the head is the pen least recently (re)assigned.
   std::deque<short> m_pen_numbers;
+  bool m_pen_palette_ready = false;
   std::int32_t m_current_pen = -1;
   std::int32_t m_polygon_mode = 0;
   tvk3::custom_property_copies m_props;
