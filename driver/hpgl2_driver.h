@@ -22,7 +22,14 @@
 class HT_Shared_Image;
 struct HT_Band_Request;
 
+namespace tvk3 {
+struct vector_drawing;
+}
+
 class HPGL2_Driver : public HT_Plotter_Device_Data {
+  // The drawing callbacks record the pen position where a primitive leaves it.
+  friend struct tvk3::vector_drawing;
+
  public:
   HPGL2_Driver();
 

@@ -1,5 +1,75 @@
-// Page set-up: plot size, scaling points, scaling and rotation.
-// Not built yet: each operation keeps its slot and sends nothing.
-#include "driver/hpgl2_driver.h"
+// Page set-up: plot size, scaling points, scaling and rotation, so that one
+// user unit on the printer is one device unit of the host's window. Written
+// once per picture, directly (the Emulation copy does not gate it).
+#include <cstdint>
 
-void HPGL2_Driver::page_setup() {}
+#include "driver/device_rounding.h"
+#include "driver/hpgl2_driver.h"
+#include "host/string.h"
+
+namespace {
+// Millimetres per inch, held in single precision: in the double-precision
+// plot size it is 25.399999618530273.
+constexpr float mm_per_inch = 25.4f;
+// HP-GL/2 plotter units per inch (0.025 mm each).
+constexpr float plotter_units_per_inch = 1016.0f;
+}  // namespace
+
+void HPGL2_Driver::page_setup() {
+  HT_Smart_Pointer<HT_Plotter_Configuration> config;
+  if (m_plotter_def) config = m_plotter_def->get_plotter_configuration();
+  HT_Smart_Pointer<HT_Media_Configuration> media;
+  if (config) media = config->get_media_configuration();
+
+  HT_Float_Rectangle area{};
+  if (media) area = media->media_area();
+  const float width_mm = area.x_max - area.x_min + 1.0f;
+  const float height_mm = area.y_max - area.y_min + 1.0f;
+
+  // Only a landscape area whose media settings allow it stays unrotated.
+  HT_Smart_Pointer<HT_Media_Settings> settings;
+  if (media) settings = media->get_settings();
+  const bool may_stay_unrotated = settings && settings->flag();
+  m_rotated = (!may_stay_unrotated || height_mm >= width_mm) ? 1 : 0;
+
+  // The page in plotter units, in double precision.
+  const double inch = static_cast<double>(mm_per_inch);
+  const double per_inch = static_cast<double>(plotter_units_per_inch);
+  const std::int32_t plot_width =
+      tvk3::clamp_truncate((static_cast<double>(width_mm) - 1.0) / inch * per_inch + 0.5);
+  const std::int32_t plot_height =
+      tvk3::clamp_truncate((static_cast<double>(height_mm) - 1.0) / inch * per_inch + 0.5);
+
+  // The page in device units, in single precision.
+  const float across = plotter_units_per_inch / static_cast<float>(m_units_per_inch_x);
+  const float down = plotter_units_per_inch / static_cast<float>(m_units_per_inch_y);
+  const std::int32_t device_width =
+      tvk3::clamp_truncate(static_cast<double>(static_cast<float>(plot_width) / across));
+  const std::int32_t device_height =
+      tvk3::clamp_truncate(static_cast<double>(static_cast<float>(plot_height) / down));
+
+  HT_String text;
+  // PSlength,width  plot size.
+  text.Format(u"PS%ld,%ld", static_cast<long>(plot_height), static_cast<long>(plot_width));
+  write_text(text);
+  // IPp1x,p1y,p2x,p2y  scaling points: P1 at the far end of x, P2 on y; rotated,
+  // P1 on y and P2 at the far end of x.
+  if (m_rotated == 0)
+    text.Format(u"IP%ld,0,0,%ld", static_cast<long>(plot_width), static_cast<long>(plot_height));
+  else
+    text.Format(u"IP0,%ld,%ld,0", static_cast<long>(plot_height), static_cast<long>(plot_width));
+  write_text(text);
+  // SC0,xmax,0,ymax  user units are device units.
+  text.Format(u"SC0,%ld,0,%ld", static_cast<long>(device_width), static_cast<long>(device_height));
+  write_text(text);
+  // IW;  input window: the whole page.
+  write_text(u"IW;");
+  // PUPA0,0PR  pen up at the origin, then relative plotting (begin picture
+  // returns to absolute).
+  write_text(u"PUPA0,0PR");
+  if (m_rotated != 0) {
+    // RO90  rotate the coordinate system by 90 degrees.
+    text.Format(u"%s90", u"RO");
+    write_text(text);
+  }
+}

@@ -1,15 +1,174 @@
-// Checking and running picture-file actions.
+// Checking picture-file actions and turning them into host drawing actions.
 #include "actions.h"
 
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
 #include "driver_module.h"
+#include "host/actions.h"
+#include "host/rendition.h"
 
 namespace tvk3_plot {
+namespace {
 
-void check_action(const nlohmann::json& action) {
-  const std::string op = action.value("op", "");
-  throw usage_error{"unknown action \"" + op + "\""};
+using json = nlohmann::json;
+
+struct reader {
+  const std::string& where;
+
+  [[noreturn]] void wrong(const std::string& key, const std::string& expected) const {
+    throw usage_error{where + ": \"" + key + "\": expected " + expected};
+  }
+  const json& need(const json& o, const char* key) const {
+    if (!o.contains(key)) throw usage_error{where + ": \"" + std::string(key) + "\" is missing"};
+    return o[key];
+  }
+  std::int32_t integer(const json& v, const std::string& key) const {
+    if (!v.is_number_integer()) wrong(key, "an integer");
+    const auto n = v.get<long long>();
+    if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max())
+      wrong(key, "an integer in the 32-bit range");
+    return static_cast<std::int32_t>(n);
+  }
+  double number(const json& v, const std::string& key) const {
+    if (!v.is_number()) wrong(key, "a number");
+    return v.get<double>();
+  }
+  HT_RGB32 color(const json& v, const std::string& key) const {
+    if (!v.is_array() || v.size() != 3) wrong(key, "[r, g, b]");
+    int c[3];
+    for (int i = 0; i < 3; ++i) {
+      c[i] = integer(v[static_cast<std::size_t>(i)], key);
+      if (c[i] < 0 || c[i] > 255) wrong(key, "colour components from 0 to 255");
+    }
+    return HT_RGB32::rgb(c[0], c[1], c[2]);
+  }
+  HT_DCI_Point point(const json& v, const std::string& key) const {
+    if (!v.is_array() || v.size() < 2 || v.size() > 3) wrong(key, "a point [x, y]");
+    HT_DCI_Point p;
+    p.x = integer(v[0], key);
+    p.y = integer(v[1], key);
+    if (v.size() == 3) p.z = integer(v[2], key);
+    return p;
+  }
+  HT_Point float_point(const json& v, const std::string& key) const {
+    if (!v.is_array() || v.size() < 2 || v.size() > 3) wrong(key, "a point [x, y]");
+    HT_Point p;
+    p.x = static_cast<float>(number(v[0], key));
+    p.y = static_cast<float>(number(v[1], key));
+    if (v.size() == 3) p.z = static_cast<float>(number(v[2], key));
+    return p;
+  }
+  std::vector<HT_DCI_Point> points(const json& v, const std::string& key) const {
+    if (!v.is_array()) wrong(key, "an array of points");
+    std::vector<HT_DCI_Point> out;
+    out.reserve(v.size());
+    for (const json& p : v) out.push_back(point(p, key));
+    return out;
+  }
+  std::vector<HT_Point> float_points(const json& v, const std::string& key) const {
+    if (!v.is_array()) wrong(key, "an array of points");
+    std::vector<HT_Point> out;
+    out.reserve(v.size());
+    for (const json& p : v) out.push_back(float_point(p, key));
+    return out;
+  }
+
+  HT_Smart_Pointer<HT_Rendition> rendition(const json& action) const {
+    HT_Smart_Pointer<HT_Rendition> r(new HT_Rendition());
+    if (!action.contains("rendition")) return r;
+    const json& o = action["rendition"];
+    if (!o.is_object()) wrong("rendition", "an object");
+    if (o.contains("color")) r->set_color(color(o["color"], "rendition.color"), true);
+    if (o.contains("index")) r->set_color_index(integer(o["index"], "rendition.index"));
+    if (o.contains("contrast_color")) r->set_contrast_color(color(o["contrast_color"], "rendition.contrast_color"));
+    if (o.contains("contrast_index")) r->set_contrast_index(integer(o["contrast_index"], "rendition.contrast_index"));
+    if (o.contains("line_weight")) r->set_line_weight(integer(o["line_weight"], "rendition.line_weight"));
+    if (o.contains("line_ends")) {
+      const json& e = o["line_ends"];
+      if (!e.is_array() || e.size() != 2) wrong("rendition.line_ends", "[start, end]");
+      r->set_line_ends(integer(e[0], "rendition.line_ends"), integer(e[1], "rendition.line_ends"));
+    }
+    if (o.contains("line_join")) r->set_line_join(integer(o["line_join"], "rendition.line_join"));
+    if (o.contains("line_pattern")) r->set_line_pattern(integer(o["line_pattern"], "rendition.line_pattern"));
+    if (o.contains("pattern_flag")) {
+      const int flag = integer(o["pattern_flag"], "rendition.pattern_flag");
+      if (flag < 0 || flag > 255) wrong("rendition.pattern_flag", "a byte (0 to 255)");
+      r->set_line_pattern_flag(static_cast<std::uint8_t>(flag));
+    }
+    if (o.contains("pattern_scale"))
+      r->set_line_pattern_scale(static_cast<float>(number(o["pattern_scale"], "rendition.pattern_scale")));
+    if (o.contains("fill_pattern")) r->set_fill_pattern(integer(o["fill_pattern"], "rendition.fill_pattern"));
+    if (o.contains("fill_flags")) r->set_fill_flags(integer(o["fill_flags"], "rendition.fill_flags"));
+    if (o.contains("contour_clip")) {
+      HT_Smart_Pointer<HT_Contour_Set_Data> clip(new HT_Contour_Set_Data());
+      clip->contours.push_back(float_points(o["contour_clip"], "rendition.contour_clip"));
+      if (clip->contours.front().size() < 3) wrong("rendition.contour_clip", "at least 3 points");
+      r->set_contour_clip(clip.get());
+    }
+    return r;
+  }
+};
+
+// An optional override colour of polygons, dots and arcs.
+std::shared_ptr<HT_RGB32> optional_color(const reader& in, const json& action) {
+  if (!action.contains("color")) return nullptr;
+  return std::make_shared<HT_RGB32>(in.color(action["color"], "color"));
 }
 
-void run_action(HT_Renderer_Data&, const nlohmann::json& action) { check_action(action); }
+}  // namespace
+
+prepared_action prepare_action(const json& action, const std::string& where) {
+  const reader in{where};
+  const std::string op = action.value("op", "");
+  HT_Smart_Pointer<HT_Rendition> r = in.rendition(action);
+
+  if (op == "polyline") {
+    auto pts = std::make_shared<std::vector<HT_DCI_Point>>(in.points(in.need(action, "points"), "points"));
+    return [r, pts](HT_Renderer_Data& d) {
+      HD_Action_DCI_Polyline(&d, r.get(), static_cast<int>(pts->size()), pts->data());
+    };
+  }
+  if (op == "polygon") {
+    auto color = optional_color(in, action);
+    if (action.value("float", false)) {
+      auto pts = std::make_shared<std::vector<HT_Point>>(in.float_points(in.need(action, "points"), "points"));
+      return [r, pts, color](HT_Renderer_Data& d) {
+        HD_Action_DC_Polygon(&d, r.get(), static_cast<int>(pts->size()), pts->data(), color.get());
+      };
+    }
+    auto pts = std::make_shared<std::vector<HT_DCI_Point>>(in.points(in.need(action, "points"), "points"));
+    return [r, pts, color](HT_Renderer_Data& d) {
+      HD_Action_DCI_Polygon(&d, r.get(), static_cast<int>(pts->size()), pts->data(), color.get());
+    };
+  }
+  if (op == "polytriangle") {
+    auto pts = std::make_shared<std::vector<HT_DCI_Point>>(in.points(in.need(action, "points"), "points"));
+    return [r, pts](HT_Renderer_Data& d) {
+      HD_Action_DCI_Polytriangle(&d, r.get(), static_cast<int>(pts->size()), pts->data());
+    };
+  }
+  if (op == "dot") {
+    const HT_DCI_Point p = in.point(in.need(action, "point"), "point");
+    auto color = optional_color(in, action);
+    return [r, p, color](HT_Renderer_Data& d) { HD_Action_DCI_Dot(&d, r.get(), &p, color.get()); };
+  }
+  if (op == "arc") {
+    const HT_DCI_Point center = in.point(in.need(action, "center"), "center");
+    const HT_DCI_Point radii = in.point(in.need(action, "radii"), "radii");
+    const double start = in.number(in.need(action, "start"), "start");
+    const double end = in.number(in.need(action, "end"), "end");
+    const double rotation = action.contains("rotation") ? in.number(action["rotation"], "rotation") : 0.0;
+    auto color = optional_color(in, action);
+    return [=](HT_Renderer_Data& d) {
+      HD_Action_DCI_Elliptical_Arc(&d, r.get(), &center, &radii, start, end, rotation, color.get());
+    };
+  }
+  if (op == "image" || op == "shared_image")
+    throw usage_error{where + ": the action \"" + op + "\" is not supported by this version of tvk3-plot"};
+  throw usage_error{where + ": unknown action \"" + op + "\""};
+}
 
 }  // namespace tvk3_plot

@@ -1,6 +1,9 @@
-// The picture file's drawing actions, run against the device's action table
-// as the host's renderer would send them.
+// The picture file's drawing actions, checked up front and then run against
+// the device's action table as the host's renderer would send them.
 #pragma once
+
+#include <functional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -8,10 +11,11 @@
 
 namespace tvk3_plot {
 
-// Throws usage_error when the action is unknown or its fields are unusable.
-void check_action(const nlohmann::json& action);
+// One checked action, ready to run against a device.
+using prepared_action = std::function<void(HT_Renderer_Data&)>;
 
-// Runs one checked action.
-void run_action(HT_Renderer_Data& device, const nlohmann::json& action);
+// Checks an action and prepares it; throws usage_error naming the action
+// (`where`, e.g. "picture 1, action 3") when it is unknown or its fields are unusable.
+prepared_action prepare_action(const nlohmann::json& action, const std::string& where);
 
 }  // namespace tvk3_plot

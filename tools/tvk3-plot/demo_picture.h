@@ -5,6 +5,8 @@
 
 #include "picture_file.h"
 
+#include <nlohmann/json.hpp>
+
 namespace tvk3_plot {
 
 std::vector<picture> demo_pictures();

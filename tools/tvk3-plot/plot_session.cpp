@@ -13,6 +13,7 @@
 #include "host/class_factory.h"
 #include "host/plotter_io.h"
 #include "host/smart_pointer.h"
+#include "host/standard_routines.h"
 #include "platform/platform.h"
 #include "progress_display.h"
 
@@ -101,8 +102,14 @@ void configure(const plot_request& request, HT_Plotter_Definition& definition,
 }  // namespace
 
 int run_plot(const plot_request& request) {
-  for (const picture& p : request.pictures)
-    for (const nlohmann::json& action : p.actions) check_action(action);
+  std::vector<std::vector<prepared_action>> prepared;
+  for (std::size_t i = 0; i < request.pictures.size(); ++i) {
+    prepared.emplace_back();
+    const auto& actions = request.pictures[i].actions;
+    for (std::size_t a = 0; a < actions.size(); ++a)
+      prepared.back().push_back(prepare_action(
+          actions[a], "picture " + std::to_string(i + 1) + ", action " + std::to_string(a + 1)));
+  }
 
   driver_module module(request.module_path);
   temporary_job job(request.output_path);
@@ -121,6 +128,7 @@ int run_plot(const plot_request& request) {
   HT_Smart_Pointer<progress_display> monitor(
       new progress_display(!request.quiet && stderr_is_terminal()));
   int status = 0;
+  const long dropped_before = HD_Standard_Routine_Dropped();
   try {
     HT_Smart_Pointer<HT_Error_Handler> handler(new HT_Error_Handler());
     HT_Smart_Pointer<HT_Plotter_Device_Data> device(module.create_device());
@@ -140,15 +148,15 @@ int run_plot(const plot_request& request) {
     HT_Document_Info document;
     document.output_path = job.write_path();
     int number = 0;
-    for (const picture& p : request.pictures) {
+    for (const std::vector<prepared_action>& p : prepared) {
       ++number;
       document.name.str() = u"picture " + platform::from_utf8(std::to_string(number));
       device->begin_picture_all(document);
       long done = 0;
-      const long total = static_cast<long>(p.actions.size());
-      for (const nlohmann::json& action : p.actions) {
+      const long total = static_cast<long>(p.size());
+      for (const prepared_action& action : p) {
         if (monitor->cancelled() || monitor->failure_reported()) break;
-        run_action(*device, action);
+        action(*device);
         monitor->progress(number, ++done, total, channel ? channel->bytes_written() : 0);
       }
       device->end_picture_all();
@@ -166,6 +174,9 @@ int run_plot(const plot_request& request) {
     return 1;
   }
   monitor->finish();
+  if (const long dropped = HD_Standard_Routine_Dropped() - dropped_before; dropped > 0)
+    std::fprintf(stderr, "tvk3-plot: warning: %ld primitives could not be drawn by the host's standard routines\n",
+                 dropped);
 
   if (channel && !channel->error().empty()) {
     std::fprintf(stderr, "tvk3-plot: the job was aborted: %s\n", channel->error().c_str());

@@ -26,6 +26,10 @@ progress_display::~progress_display() = default;
 void progress_display::progress(int picture, long actions_done, long actions_total,
                                 std::uint64_t bytes_written) {
   if (!m_show) return;
+  // A few updates a second are enough for the eye and cost the plot nothing.
+  const auto now = std::chrono::steady_clock::now();
+  if (actions_done != actions_total && now - m_last_shown < std::chrono::milliseconds(100)) return;
+  m_last_shown = now;
   std::fprintf(stderr, "\rpicture %d: %ld of %ld actions, %llu bytes written", picture,
                actions_done, actions_total, static_cast<unsigned long long>(bytes_written));
   std::fflush(stderr);

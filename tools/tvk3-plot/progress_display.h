@@ -3,6 +3,8 @@
 // that decides the exit status.
 #pragma once
 
+#include <chrono>
+
 #include "host/progress.h"
 
 namespace tvk3_plot {
@@ -19,6 +21,7 @@ class progress_display : public HT_Plot_Progress_Monitor {
  private:
   bool m_show;
   bool m_line_open = false;
+  std::chrono::steady_clock::time_point m_last_shown{};
 };
 
 // True when standard error is a terminal.

@@ -1,0 +1,212 @@
+// Speed of the vector path: polylines in the absolute and the encoded form,
+// polygons, and a picture of one million short segments in changing colours,
+// all written to a channel that discards the bytes. Beside each driver
+// benchmark, a baseline formats the same coordinates with a plain loop into
+// one buffer, so the cost of the driver's own work shows as a ratio.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "driver/hpgl2_driver.h"
+#include "host/actions.h"
+#include "host/class_factory.h"
+#include "host/plotter_io.h"
+#include "host/rendition.h"
+#include "module/module_instance.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The driver with a host definition and a discarding channel.
+class bench_host {
+ public:
+  explicit bench_host(bool encoded) {
+    HD_Set_Plotter_IO_Maker([this](const HT_Smart_Pointer<HT_Error_Handler>&) {
+      auto* io = new HT_Null_Plotter_IO();
+      m_io.reset(io);
+      return static_cast<HT_Plotter_IO*>(io);
+    });
+    load_identity();
+    m_definition.reset(new HT_Std_Plotter_Definition(m_handler));
+    HT_Smart_Pointer<HT_Plotter_Class_Factory> any = m_definition->get_class_factory();
+    auto* factory = dynamic_cast<HT_Std_Plotter_Class_Factory*>(any.get());
+    HT_Smart_Pointer<HT_Plotter_Capabilities> caps(factory->HD_Create_Plotter_Capabilities(u"", u"", u""));
+    HT_Smart_Pointer<HT_Plotter_Configuration> config(factory->HD_Create_Plotter_Configuration(u"", u"", u""));
+    caps->get_phys_pen_capabilities()->set_physical_pen_count(8);
+    config->get_media_configuration()->set_media_area({0, 841, 0, 1189});
+    add_long(*config, u"Emulation", 1);
+    add_long(*config, u"GraySW", 0);
+    add_long(*config, u"CanDoGraySW", 1);
+    if (encoded) {
+      HT_Smart_Pointer<HT_Custom_Capability> cap(new HT_Custom_Capability());
+      cap->set_name(HT_String(u"Optional_HPGL2_Cmds_Supported"));
+      HT_Smart_Pointer<HT_Custom_Data> bits(new HT_Std_Long_Custom_Data(0x01));
+      cap->set_value(bits.get());
+      caps->get_custom_capabilities()->add(cap.get());
+    }
+    m_definition->set_plotter_capabilities(caps.get());
+    m_definition->set_plotter_configuration(config.get());
+    m_driver.reset(new HPGL2_Driver());
+    m_driver->set_error_handler(m_handler);
+    m_driver->set_plotter_definition(m_definition.get());
+    m_driver->establish_all();
+    m_driver->begin_picture_all(HT_Document_Info{});
+  }
+  ~bench_host() {
+    m_driver->end_picture_all();
+    m_driver.reset();
+    HD_Set_Plotter_IO_Maker(nullptr);
+  }
+  HPGL2_Driver& driver() { return *m_driver; }
+  std::uint64_t bytes() const { return m_io ? m_io->bytes_written() : 0; }
+
+ private:
+  static void add_long(HT_Plotter_Configuration& config, const char16_t* name, int value) {
+    HT_Smart_Pointer<HT_Custom_Config_Item> item(new HT_Std_Custom_Config_Item());
+    item->set_name(HT_String(name));
+    HT_Smart_Pointer<HT_Custom_Data> data(new HT_Std_Long_Custom_Data(value));
+    item->set_data(data.get());
+    config.get_custom_configuration()->add(item.get());
+  }
+  // The driver's own definition reads the model file beside the module
+  // instance: the test identity library of the build.
+  static void load_identity() {
+    if (tvk3::module_instance()) return;
+    char16_t buffer[4096] = {};
+    const std::uint32_t n = platform::get_module_file_name(nullptr, buffer, 4096);
+    std::u16string folder(buffer, n);
+    folder = folder.substr(0, folder.find_last_of(u"/\\") + 1);
+    tvk3::set_module_instance(platform::load_library(folder + u"tvk3_test_identity.so"));
+  }
+
+  HT_Smart_Pointer<HT_Error_Handler> m_handler{new HT_Error_Handler()};
+  HT_Smart_Pointer<HT_Std_Plotter_Definition> m_definition;
+  HT_Smart_Pointer<HPGL2_Driver> m_driver;
+  HT_Smart_Pointer<HT_Null_Plotter_IO> m_io;
+};
+
+std::vector<HT_DCI_Point> zigzag(int count) {
+  std::vector<HT_DCI_Point> points(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i)
+    points[static_cast<std::size_t>(i)] = {1000 + (i * 37) % 30000, 2000 + (i * 91) % 40000, 0};
+  return points;
+}
+
+// --- baselines: the same coordinates formatted by a plain loop ----------------------
+char* put_int(char* out, std::int32_t v) {
+  char digits[12];
+  int n = 0;
+  std::uint32_t u = v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+  do {
+    digits[n++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u);
+  if (v < 0) *out++ = '-';
+  while (n) *out++ = digits[--n];
+  return out;
+}
+
+char* put_pe(char* out, std::int32_t v) {
+  std::uint32_t u = v >= 0 ? 2u * static_cast<std::uint32_t>(v) : 1u - 2u * static_cast<std::uint32_t>(v);
+  while (u >= 64) {
+    *out++ = static_cast<char>(u % 64 + 63);
+    u /= 64;
+  }
+  *out++ = static_cast<char>(u + 191);
+  return out;
+}
+
+void BM_Baseline_Absolute(benchmark::State& state) {
+  const auto points = zigzag(static_cast<int>(state.range(0)));
+  std::vector<char> buffer(points.size() * 24 + 16);
+  for (auto _ : state) {
+    char* out = buffer.data();
+    for (const HT_DCI_Point& p : points) {
+      *out++ = 'P';
+      *out++ = 'A';
+      out = put_int(out, 33639 - p.x);
+      *out++ = ',';
+      out = put_int(out, p.y);
+    }
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(points.size()));
+}
+
+void BM_Baseline_Encoded(benchmark::State& state) {
+  const auto points = zigzag(static_cast<int>(state.range(0)));
+  std::vector<char> buffer(points.size() * 16 + 16);
+  for (auto _ : state) {
+    char* out = buffer.data();
+    for (const HT_DCI_Point& p : points) {
+      *out++ = '=';
+      out = put_pe(out, 33639 - p.x);
+      out = put_pe(out, p.y);
+    }
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(points.size()));
+}
+
+// --- the driver ---------------------------------------------------------------------------
+void run_polyline(benchmark::State& state, bool encoded) {
+  bench_host host(encoded);
+  const auto points = zigzag(static_cast<int>(state.range(0)));
+  HT_Rendition rendition;
+  rendition.set_line_weight(2);
+  for (auto _ : state)
+    HD_Action_DCI_Polyline(&host.driver(), &rendition, static_cast<int>(points.size()), points.data());
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(points.size()));
+  state.counters["bytes_per_point"] =
+      static_cast<double>(host.bytes()) / static_cast<double>(state.iterations() * points.size());
+}
+
+void BM_Driver_Polyline_Absolute(benchmark::State& state) { run_polyline(state, false); }
+void BM_Driver_Polyline_Encoded(benchmark::State& state) { run_polyline(state, true); }
+
+void BM_Driver_Polygons(benchmark::State& state) {
+  bench_host host(false);
+  HT_Rendition rendition;
+  rendition.set_fill_pattern(64);
+  std::vector<HT_DCI_Point> square = {{1000, 1000, 0}, {2000, 1000, 0}, {2000, 2000, 0}, {1000, 2000, 0}};
+  for (auto _ : state) {
+    for (auto& p : square) p.x = (p.x + 7) % 30000;
+    HD_Action_DCI_Polygon(&host.driver(), &rendition, 4, square.data(), nullptr);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// One million short segments, the colour changing every 100 segments.
+void BM_Driver_MillionSegmentsChangingColours(benchmark::State& state) {
+  bench_host host(state.range(0) != 0);
+  constexpr int segments = 1000000;
+  std::vector<HT_DCI_Point> segment(2);
+  HT_Rendition renditions[6];
+  const HT_RGB32 colours[6] = {HT_RGB32::rgb(0, 0, 0), HT_RGB32::rgb(255, 0, 0), HT_RGB32::rgb(0, 128, 0),
+                               HT_RGB32::rgb(0, 0, 255), HT_RGB32::rgb(10, 20, 30), HT_RGB32::rgb(200, 120, 0)};
+  for (int i = 0; i < 6; ++i) {
+    renditions[i].set_color(colours[i], false);
+    renditions[i].set_line_weight(1 + i % 3);
+  }
+  for (auto _ : state) {
+    for (int i = 0; i < segments; ++i) {
+      segment[0] = {(i * 13) % 30000, (i * 7) % 40000, 0};
+      segment[1] = {segment[0].x + 20, segment[0].y + 10, 0};
+      HD_Action_DCI_Polyline(&host.driver(), &renditions[(i / 100) % 6], 2, segment.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * segments);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Baseline_Absolute)->Arg(100000);
+BENCHMARK(BM_Driver_Polyline_Absolute)->Arg(100000);
+BENCHMARK(BM_Baseline_Encoded)->Arg(100000);
+BENCHMARK(BM_Driver_Polyline_Encoded)->Arg(100000);
+BENCHMARK(BM_Driver_Polygons);
+BENCHMARK(BM_Driver_MillionSegmentsChangingColours)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
