@@ -1048,8 +1048,9 @@ template <std::size_t N>
 constexpr std::span<const size_command> list_of(const std::array<size_command_group, N>& groups,
                                                 const std::array<size_command_list, N>& lists,
                                                 int device_id) {
+  // The last group is "all others": it also takes a Device_ID outside 0..14.
   const size_command_group* group = group_of(groups, device_id);
-  if (group == nullptr) return {};
+  if (group == nullptr) group = &groups.back();
   const size_command_list& list = lists[static_cast<std::size_t>(group - groups.data())];
   return std::span<const size_command>(list.entries).first(list.count);
 }
@@ -1063,7 +1064,7 @@ constexpr std::span<const size_command> neo_list_of(
 }  // namespace detail
 
 // Roll / sheet size commands of the group of `device_id` (CanDoNeo 0), in test
-// order; empty for a Device_ID outside 0..14.
+// order; a Device_ID outside 0..14 belongs to the "all others" group.
 constexpr std::span<const size_command> roll_size_commands(int device_id) {
   return detail::list_of(roll_size_groups, detail::roll_lists, device_id);
 }

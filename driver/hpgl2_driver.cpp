@@ -5,6 +5,7 @@
 
 #include "description/hpgl2pldef.h"
 #include "driver/hpgl2draw.h"
+#include "driver/media_selection.h"
 #include "host/class_factory.h"
 #include "driver/device_rounding.h"
 #include "module/errors.h"
@@ -209,10 +210,21 @@ void HPGL2_Driver::begin_picture(const HT_Document_Info& document) {
   m_polygon_mode = 0;
 }
 
+// The job trailer: page end, copies, the end of the job and the emulation to
+// switch to, then the channel is closed.
 void HPGL2_Driver::end_picture() {
   m_pen_up = true;
   m_last_x = 0;
   m_last_y = 0;
+  end_page();
+  int copies = 1;
+  if (m_plotter_def) {
+    if (HT_Smart_Pointer<HT_Plotter_Configuration> config = m_plotter_def->get_plotter_configuration())
+      if (HT_Smart_Pointer<HT_Media_Configuration> media = config->get_media_configuration())
+        copies = media->copies();
+  }
+  replot(copies);
+  write_text(tvk3::job_end_text(m_props));
   if (m_plotter_io) m_plotter_io->close();
   m_progress = nullptr;
   m_attribute_cache.reset();

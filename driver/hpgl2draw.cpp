@@ -86,13 +86,7 @@ struct vector_drawing {
     const bool wide = static_cast<long long>(x_max) - x_min > static_cast<long long>(y_max) - y_min;
 
     const int weight = d.cache().line_width > 0 ? d.cache().line_width : 1;
-    const float inches = static_cast<float>(weight) / static_cast<float>(d.units_per_inch_x());
-    // The number of line widths in a tenth of an inch.
-    std::int32_t spacing = inches != 0 ? clamp_truncate(0.1f / inches) : 1;
-    if (rendition.line_pattern_scale() > 0)
-      spacing = clamp_truncate(static_cast<double>(spacing) *
-                               static_cast<double>(clamp_truncate(rendition.line_pattern_scale())));
-    if (spacing < 1) spacing = 1;
+    const int spacing = hatch_spacing(weight, d.units_per_inch_x(), rendition.line_pattern_scale());
     HD_Fill_2DI_Polygon(&d, &rendition, count, points, weight, spacing, wide, false);
   }
 
@@ -289,6 +283,15 @@ struct vector_drawing {
             round_device(static_cast<float>(center.y) + std::sin(angle) * r), 0};
   }
 };
+
+int hatch_spacing(int weight, int units_per_inch_x, float pattern_scale) {
+  const float inches = static_cast<float>(weight) / static_cast<float>(units_per_inch_x);
+  std::int32_t spacing = inches != 0 ? clamp_truncate(0.1f / inches) : 1;
+  if (pattern_scale > 0)
+    spacing = clamp_truncate(static_cast<double>(spacing) *
+                             static_cast<double>(clamp_truncate(pattern_scale)));
+  return spacing < 1 ? 1 : spacing;
+}
 
 namespace {
 vector_drawing on(HT_Renderer_Data* device) { return {*static_cast<HPGL2_Driver*>(device)}; }

@@ -10,6 +10,11 @@ class HPGL2_Driver;
 
 namespace tvk3 {
 
+// Spacing of the hatch lines that stand in for a fill HP-GL/2 cannot express,
+// in line widths: the number of widths of `weight` device units in a tenth of
+// an inch, times the pattern scale (truncated) when that is above 0; at least 1.
+int hatch_spacing(int weight, int units_per_inch_x, float pattern_scale);
+
 // Replaces the nine action records the driver handles, each enabled.
 void install_drawing_callbacks(HPGL2_Driver& driver);
 

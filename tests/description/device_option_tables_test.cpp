@@ -287,8 +287,9 @@ TEST(DeviceOptionTables, LookupsOutsideTheTables) {
     EXPECT_EQ(emulation_entry(id, 0), nullptr);
     EXPECT_EQ(media_source_count(id), 0u);
     EXPECT_TRUE(sheet_tray_command(id, 4).empty());
-    EXPECT_TRUE(roll_size_commands(id).empty());
-    EXPECT_TRUE(sheet_size_commands(id).empty());
+    // The size command tables name "all others" for their last group.
+    EXPECT_EQ(roll_size_commands(id).data(), roll_size_commands(0).data());
+    EXPECT_EQ(sheet_size_commands(id).data(), sheet_size_commands(10).data());
     EXPECT_TRUE(roll_standard_names(id).empty());
   }
   EXPECT_EQ(output_tray_entry(8, -1), nullptr);
