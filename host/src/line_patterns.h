@@ -34,7 +34,7 @@ inline constexpr std::array<line_pattern, 32> line_patterns{{
   { 7, "long dash dot dot",                150, {50, 10, 10, 10, 10, 10}},
   { 8, "fine short dash",                   25, {50, 50}},
   { 9, "fine long dash short dash",         50, {55, 10, 25, 10}},
-  {10, "dash dot dot dot",                 100, {40, 10, 10, 10, 10, 10, 10}},
+  {10, "dash dot dot dot",                 100, {40, 10, 5, 10, 5, 10, 5, 15}},
   {11, "dash short dash short dash",       100, {40, 10, 15, 10, 15, 10}},
   {12, "long dash short dash",             100, {60, 10, 20, 10}},
   {13, "long dash two dots",               100, {60, 10, 5, 10, 5, 10}},

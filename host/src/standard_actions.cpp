@@ -1,75 +1,163 @@
 // The host's standard drawing routines and their installation in a device's
-// action table. Floating-point ("DC") primitives are rounded to device pixels
-// and come back as the device's integer ("DCI") actions. Breakdowns that need
-// real geometry (arcs, dashes, hatching, contour clipping, splitting large
-// polygons, image conversion) are not done yet: such a primitive is dropped
-// and counted in HD_Standard_Routine_Dropped().
+// action table. Each routine breaks its primitive down into simpler actions
+// of the device's own table and never hands the device the same primitive
+// back: clipped pieces come without the clip, dashes and patterned fills come
+// with a solid line pattern, large polygons in pieces of at most 1024 points.
 #include <cmath>
-#include <cstdint>
-#include <limits>
 #include <vector>
 
+#include "arc_breakdown.h"
+#include "contour_clip.h"
 #include "host/renderer.h"
 #include "host/rendition.h"
 #include "host/standard_routines.h"
+#include "line_patterns.h"
+#include "polygon_bands.h"
+#include "routine_support.h"
 
 namespace {
 
-// The largest polygon the device's polygon action is given at once.
-constexpr int max_polygon_vertices = 1024;
+using tarvex::path;
+using tarvex::point;
 
-long dropped_primitives = 0;
+constexpr int max_polygon_vertices = HD_Standard_Max_Polygon_Vertices;
 
-void drop() { ++dropped_primitives; }
+bool has_clip(const HT_Rendition* r) { return r != nullptr && r->has_contour_clip(); }
 
-// Device rounding: add 0.5 and truncate toward zero for values of 0 or more,
-// subtract 0.499999 and truncate toward zero otherwise (clamped to 32 bits).
-std::int32_t round_device(float value) {
-  const double v = value;
-  if (std::isnan(v)) return 0;
-  const double rounded = std::trunc(v >= 0 ? v + 0.5 : v - 0.499999);
-  if (rounded >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
-    return std::numeric_limits<std::int32_t>::max();
-  }
-  if (rounded <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
-    return std::numeric_limits<std::int32_t>::min();
-  }
-  return static_cast<std::int32_t>(rounded);
+tarvex::clip_region region_of(const HT_Rendition& r) {
+  return tarvex::region_of(*r.contour_clip());
 }
 
-HT_DCI_Point round_point(const HT_Point& p) {
-  return {round_device(p.x), round_device(p.y), round_device(p.z)};
+// The solid dashes of the rendition's line pattern along the line. A code the
+// host has no pattern for draws the line solid: it keeps the line, not its
+// pattern.
+std::vector<path> dashes_of(const HT_Rendition& r, const path& line) {
+  const tarvex::line_pattern* pattern = tarvex::find_line_pattern(r.line_pattern());
+  if (pattern == nullptr) return {line};
+  double repeat = pattern->length / 100.0 * HD_Standard_Units_Per_Inch();
+  if (r.line_pattern_scale() > 0) repeat *= r.line_pattern_scale();
+  return tarvex::dash_path(line, *pattern, repeat, r.adaptive_pattern());
 }
 
-std::vector<HT_DCI_Point> round_points(int count, const HT_Point* points) {
-  std::vector<HT_DCI_Point> out;
-  out.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) out.push_back(round_point(points[i]));
-  return out;
+void send_pieces(HT_Renderer_Data* d, const HT_Rendition& r, const std::vector<path>& pieces) {
+  for (const path& p : pieces) tarvex::send_polyline(d, r, tarvex::round_path(p));
 }
 
-// Runs the action of index in the device's table with the record's device.
-template <class Fn, class... Args>
-void run_device_action(HT_Renderer_Data* d, int index, Args... args) {
-  const Fn callback = d->actions().get<Fn>(index);
-  if (callback == nullptr) {
-    drop();
+// A polyline the device handed back (or a flattened arc): clipped when the
+// rendition has a clip, cut into solid dashes when it has a line pattern.
+// With stretch_first, the pattern is laid along the whole line before the clip
+// (adaptive arcs), otherwise each clipped piece keeps the pattern for the
+// device to draw or hand back again.
+void draw_line(HT_Renderer_Data* d, const HT_Rendition& r, const path& line, bool dash_first) {
+  if (line.empty()) return;
+  const bool clipped = r.has_contour_clip();
+  if (line.size() == 1) {
+    const HT_DCI_Point p = tarvex::round_point(line[0]);
+    if (clipped) {
+      if (tarvex::inside(region_of(r), line[0])) tarvex::send_dot(d, tarvex::unclipped(&r), p, nullptr);
+    } else {
+      tarvex::send_dot(d, r, p, nullptr);
+    }
     return;
   }
-  HT_Renderer_Data* device = d->actions()[index].device;
-  callback(device != nullptr ? device : d, args...);
+  if (dash_first && r.line_pattern() != 0) {
+    const HT_Rendition solid = tarvex::solid_unclipped(&r);
+    const std::vector<path> dashes = dashes_of(r, line);
+    if (!clipped) {
+      send_pieces(d, solid, dashes);
+      return;
+    }
+    const tarvex::clip_region region = region_of(r);
+    for (const path& dash : dashes) send_pieces(d, solid, tarvex::clip_path(region, dash));
+    return;
+  }
+  if (clipped) {
+    send_pieces(d, tarvex::unclipped(&r), tarvex::clip_path(region_of(r), line));
+    return;
+  }
+  if (r.line_pattern() != 0) {
+    send_pieces(d, tarvex::solid_unclipped(&r), dashes_of(r, line));
+    return;
+  }
+  // A solid, unclipped polyline is as simple as it gets: the device did not draw it.
+  tarvex::count_dropped();
 }
 
-// Fn is the action type of the index, so a routine of the wrong signature does not compile.
+// A filled polygon the device handed back.
+void draw_area(HT_Renderer_Data* d, const HT_Rendition& r, const path& polygon,
+               const HT_RGB32* color) {
+  if (polygon.size() < 3) return;
+  if (r.has_contour_clip()) {
+    const tarvex::clip_region region = region_of(r);
+    const HT_Rendition plain = tarvex::unclipped(&r);
+    for (const auto& piece : tarvex::fill_pieces({polygon}, &region, max_polygon_vertices))
+      tarvex::send_polygon(d, plain, piece, color);
+    return;
+  }
+  if (polygon.size() > static_cast<std::size_t>(max_polygon_vertices)) {
+    for (const auto& piece : tarvex::fill_pieces({polygon}, nullptr, max_polygon_vertices))
+      tarvex::send_polygon(d, r, piece, color);
+    return;
+  }
+  // Within the limit and unclipped, the device handed it back for its line
+  // pattern, which a fill does not need.
+  if (r.line_pattern() != 0) {
+    tarvex::send_polygon(d, tarvex::solid_unclipped(&r), tarvex::round_path(polygon), color);
+    return;
+  }
+  tarvex::count_dropped();
+}
+
+// The triangles of a strip (triangle i has the points i, i + 1, i + 2).
+void draw_strip(HT_Renderer_Data* d, const HT_Rendition& r, const path& strip) {
+  const HT_Rendition plain = r.line_pattern() != 0 ? tarvex::solid_unclipped(&r) : r;
+  for (std::size_t i = 0; i + 2 < strip.size(); ++i) {
+    const path triangle{strip[i], strip[i + 1], strip[i + 2]};
+    if (r.has_contour_clip())
+      draw_area(d, r, triangle, nullptr);
+    else
+      tarvex::send_polygon(d, plain, tarvex::round_path(triangle), nullptr);
+  }
+}
+
+void draw_arc(HT_Renderer_Data* d, const HT_Rendition* r, const point& center, double rx,
+              double ry, double start, double end, double rotation, const HT_RGB32* color) {
+  const path line = tarvex::arc_path(center, rx, ry, start, end, rotation);
+  if (line.empty()) {
+    tarvex::count_dropped();
+    return;
+  }
+  // A polyline has no colour of its own: the arc's colour goes into the rendition.
+  HT_Rendition own = tarvex::copy_of(r);
+  if (color != nullptr) own.set_color(*color, false);
+  const bool dash_here = own.line_pattern() != 0 && own.adaptive_pattern();
+  if (dash_here || own.has_contour_clip()) {
+    draw_line(d, own, line, dash_here);
+    return;
+  }
+  tarvex::send_polyline(d, own, tarvex::round_path(line));
+}
+
 template <class Fn>
 void install(HT_Renderer_Data* d, bool keep_existing, int index, Fn routine) {
   if (keep_existing && d->actions()[index].callback != nullptr) return;
   d->actions().set(index, d, routine, true);
 }
 
-}  // namespace
+// Runs the device's action for a rounded floating-point primitive; a device
+// without that action cannot draw it.
+template <class Fn, class... Args>
+void run_device_action(HT_Renderer_Data* d, int index, Args... args) {
+  const Fn callback = d->actions().get<Fn>(index);
+  if (callback == nullptr) {
+    tarvex::count_dropped();
+    return;
+  }
+  HT_Renderer_Data* device = d->actions()[index].device;
+  callback(device != nullptr ? device : d, args...);
+}
 
-long HD_Standard_Routine_Dropped() { return dropped_primitives; }
+}  // namespace
 
 void HT_Renderer_Data::set_standard_actions(bool keep_existing) {
   install<HT_DC_Polytriangle_Action>(this, keep_existing, HT_ACTION_DC_POLYTRIANGLE,
@@ -108,67 +196,148 @@ void HT_Renderer_Data::set_standard_actions(bool keep_existing) {
                                      &HD_Standard_Draw_DCI_RGB32_Image);
 }
 
-// --- Floating-point primitives: rounded, then the device's integer action ---------
+// --- Polylines --------------------------------------------------------------------
+
+void HD_Standard_Draw_DCI_Polyline(HT_Renderer_Data* d, const HT_Rendition* r, int count,
+                                   const HT_DCI_Point* points) {
+  if (d == nullptr || count <= 0) return;
+  if (points == nullptr) return tarvex::count_dropped();
+  draw_line(d, tarvex::copy_of(r), tarvex::to_path(count, points), false);
+}
 
 void HD_Standard_Draw_DC_Polyline(HT_Renderer_Data* d, const HT_Rendition* r, int count,
                                   const HT_Point* points) {
-  if (d == nullptr || count <= 0 || points == nullptr) return;
-  const std::vector<HT_DCI_Point> rounded = round_points(count, points);
+  if (d == nullptr || count <= 0) return;
+  if (points == nullptr) return tarvex::count_dropped();
+  // Clipped in floating point, before rounding; otherwise the device draws it.
+  if (has_clip(r)) return draw_line(d, *r, tarvex::to_path(count, points), false);
+  std::vector<HT_DCI_Point> rounded;
+  for (int i = 0; i < count; ++i) rounded.push_back(tarvex::round_point(points[i]));
   run_device_action<HT_DCI_Polyline_Action>(d, HT_ACTION_DCI_POLYLINE, r, count, rounded.data());
+}
+
+// --- Polygons ---------------------------------------------------------------------
+
+void HD_Standard_Draw_DCI_Polygon(HT_Renderer_Data* d, const HT_Rendition* r, int count,
+                                  const HT_DCI_Point* points, const HT_RGB32* color) {
+  if (d == nullptr || count <= 0) return;
+  if (points == nullptr) return tarvex::count_dropped();
+  draw_area(d, tarvex::copy_of(r), tarvex::to_path(count, points), color);
 }
 
 void HD_Standard_Draw_DC_Polygon(HT_Renderer_Data* d, const HT_Rendition* r, int count,
                                  const HT_Point* points, const HT_RGB32* color) {
-  if (d == nullptr || count <= 0 || points == nullptr) return;
-  // Not yet broken down: a polygon beyond the device's vertex limit (it must be
-  // split along real geometry) and a contour-clipped one are dropped and counted.
-  if (count > max_polygon_vertices || (r != nullptr && r->has_contour_clip())) {
-    drop();
-    return;
-  }
-  const std::vector<HT_DCI_Point> rounded = round_points(count, points);
+  if (d == nullptr || count <= 0) return;
+  if (points == nullptr) return tarvex::count_dropped();
+  if (count < 3) return;  // no area
+  if (count > max_polygon_vertices || has_clip(r))
+    return draw_area(d, tarvex::copy_of(r), tarvex::to_path(count, points), color);
+  std::vector<HT_DCI_Point> rounded;
+  for (int i = 0; i < count; ++i) rounded.push_back(tarvex::round_point(points[i]));
   run_device_action<HT_DCI_Polygon_Action>(d, HT_ACTION_DCI_POLYGON_WITH_COLOR, r, count,
                                            rounded.data(), color);
 }
 
+// --- Triangle strips --------------------------------------------------------------
+
+void HD_Standard_Draw_DCI_Polytriangle(HT_Renderer_Data* d, const HT_Rendition* r, int count,
+                                       const HT_DCI_Point* points) {
+  if (d == nullptr || count <= 0) return;
+  if (points == nullptr) return tarvex::count_dropped();
+  draw_strip(d, tarvex::copy_of(r), tarvex::to_path(count, points));
+}
+
 void HD_Standard_Draw_DC_Polytriangle(HT_Renderer_Data* d, const HT_Rendition* r, int count,
                                       const HT_Point* points) {
-  if (d == nullptr || count <= 0 || points == nullptr) return;
-  const std::vector<HT_DCI_Point> rounded = round_points(count, points);
+  if (d == nullptr || count <= 0) return;
+  if (points == nullptr) return tarvex::count_dropped();
+  if (has_clip(r)) return draw_strip(d, *r, tarvex::to_path(count, points));
+  std::vector<HT_DCI_Point> rounded;
+  for (int i = 0; i < count; ++i) rounded.push_back(tarvex::round_point(points[i]));
   run_device_action<HT_DCI_Polytriangle_Action>(d, HT_ACTION_DCI_POLYTRIANGLE, r, count,
                                                 rounded.data());
 }
 
+// --- Dots -------------------------------------------------------------------------
+
+void HD_Standard_Draw_DCI_Dot(HT_Renderer_Data* d, const HT_Rendition* r, const HT_DCI_Point* point,
+                              const HT_RGB32* color) {
+  if (d == nullptr) return;
+  if (point == nullptr) return tarvex::count_dropped();
+  if (has_clip(r)) {
+    if (tarvex::inside(region_of(*r), tarvex::to_point(*point)))
+      tarvex::send_dot(d, tarvex::unclipped(r), *point, color);
+    return;
+  }
+  // The device did not draw the dot itself: it comes back as a line of no
+  // length, which the pen draws as a dot.
+  HT_Rendition own = tarvex::solid_unclipped(r);
+  if (color != nullptr) own.set_color(*color, false);
+  tarvex::send_polyline(d, own, {*point, *point});
+}
+
 void HD_Standard_Draw_DC_Dot(HT_Renderer_Data* d, const HT_Rendition* r, const HT_Point* point,
                              const HT_RGB32* color) {
-  if (d == nullptr || point == nullptr) return;
-  const HT_DCI_Point rounded = round_point(*point);
+  if (d == nullptr) return;
+  if (point == nullptr) return tarvex::count_dropped();
+  const HT_DCI_Point rounded = tarvex::round_point(*point);
+  if (has_clip(r)) {
+    if (tarvex::inside(region_of(*r), tarvex::to_point(*point)))
+      tarvex::send_dot(d, tarvex::unclipped(r), rounded, color);
+    return;
+  }
   run_device_action<HT_DCI_Dot_Action>(d, HT_ACTION_DCI_DOT_WITH_COLOR, r, &rounded, color);
+}
+
+// --- Elliptical arcs --------------------------------------------------------------
+
+void HD_Standard_Draw_DCI_Elliptical_Arc(HT_Renderer_Data* d, const HT_Rendition* r,
+                                         const HT_DCI_Point* center, const HT_DCI_Point* radii,
+                                         double start, double end, double rotation,
+                                         const HT_RGB32* color) {
+  if (d == nullptr) return;
+  if (center == nullptr || radii == nullptr) return tarvex::count_dropped();
+  draw_arc(d, r, tarvex::to_point(*center), radii->x, radii->y, start, end, rotation, color);
 }
 
 void HD_Standard_Draw_DC_Elliptical_Arc(HT_Renderer_Data* d, const HT_Rendition* r,
                                         const HT_Point* center, const HT_Point* radii, double start,
                                         double end, double rotation, const HT_RGB32* color) {
-  if (d == nullptr || center == nullptr || radii == nullptr) return;
-  const HT_DCI_Point c = round_point(*center);
-  const HT_DCI_Point radius = round_point(*radii);
+  if (d == nullptr) return;
+  if (center == nullptr || radii == nullptr) return tarvex::count_dropped();
+  // A clipped arc is flattened here, in floating point: handed on as an
+  // integer arc it would come back with the same clip.
+  if (has_clip(r)) {
+    const point c = tarvex::to_point(*center);
+    return draw_arc(d, r, c, tarvex::finite_coordinate(radii->x),
+                    tarvex::finite_coordinate(radii->y), start, end, rotation, color);
+  }
+  const HT_DCI_Point c = tarvex::round_point(*center);
+  const HT_DCI_Point radius = tarvex::round_point(*radii);
   run_device_action<HT_DCI_Elliptical_Arc_Action>(d, HT_ACTION_DCI_ELLIPTICAL_ARC, r, &c, &radius,
                                                   start, end, rotation, color);
 }
 
+// --- Images -----------------------------------------------------------------------
+// Image conversion is not done yet (a later step): the DC routines round the
+// corners and hand the image to the device's DCI action; the DCI routines,
+// which would convert the image into a kind the device takes, drop and count it.
+
 void HD_Standard_Draw_DC_Image(HT_Renderer_Data* d, const HT_Rendition* r, const HT_Point* start,
                                HT_Shared_Image* image) {
-  if (d == nullptr || start == nullptr) return;
-  const HT_DCI_Point s = round_point(*start);
+  if (d == nullptr) return;
+  if (start == nullptr) return tarvex::count_dropped();
+  const HT_DCI_Point s = tarvex::round_point(*start);
   run_device_action<HT_DCI_Shared_Image_Action>(d, HT_ACTION_DCI_IMAGE, r, &s, image);
 }
 
 void HD_Standard_Draw_DC_Index8_Image(HT_Renderer_Data* d, const HT_Rendition* r,
                                       const HT_Point* start, const HT_Point* end, int row_bytes,
                                       const unsigned char* pixels) {
-  if (d == nullptr || start == nullptr || end == nullptr) return;
-  const HT_DCI_Point s = round_point(*start);
-  const HT_DCI_Point e = round_point(*end);
+  if (d == nullptr) return;
+  if (start == nullptr || end == nullptr) return tarvex::count_dropped();
+  const HT_DCI_Point s = tarvex::round_point(*start);
+  const HT_DCI_Point e = tarvex::round_point(*end);
   run_device_action<HT_DCI_Pixel_Image_Action>(d, HT_ACTION_DCI_INDEX8_IMAGE, r, &s, &e, row_bytes,
                                                pixels);
 }
@@ -176,65 +345,34 @@ void HD_Standard_Draw_DC_Index8_Image(HT_Renderer_Data* d, const HT_Rendition* r
 void HD_Standard_Draw_DC_RGB32_Image(HT_Renderer_Data* d, const HT_Rendition* r,
                                      const HT_Point* start, const HT_Point* end, int row_bytes,
                                      const unsigned char* pixels) {
-  if (d == nullptr || start == nullptr || end == nullptr) return;
-  const HT_DCI_Point s = round_point(*start);
-  const HT_DCI_Point e = round_point(*end);
+  if (d == nullptr) return;
+  if (start == nullptr || end == nullptr) return tarvex::count_dropped();
+  const HT_DCI_Point s = tarvex::round_point(*start);
+  const HT_DCI_Point e = tarvex::round_point(*end);
   run_device_action<HT_DCI_Pixel_Image_Action>(d, HT_ACTION_DCI_RGB32_IMAGE, r, &s, &e, row_bytes,
                                                pixels);
 }
 
-// --- Integer primitives the device handed back -------------------------------------
-// Not yet broken down: each of these needs a breakdown into simpler actions
-// (dashes, polygon splitting, clipping, arc flattening, hatch lines, image
-// conversion). Until then the primitive is dropped and counted.
-
-void HD_Standard_Draw_DCI_Polyline(HT_Renderer_Data*, const HT_Rendition*, int,
-                                   const HT_DCI_Point*) {
-  drop();
-}
-
-void HD_Standard_Draw_DCI_Polygon(HT_Renderer_Data*, const HT_Rendition*, int, const HT_DCI_Point*,
-                                  const HT_RGB32*) {
-  drop();
-}
-
-void HD_Standard_Draw_DCI_Polytriangle(HT_Renderer_Data*, const HT_Rendition*, int,
-                                       const HT_DCI_Point*) {
-  drop();
-}
-
-void HD_Standard_Draw_DCI_Dot(HT_Renderer_Data*, const HT_Rendition*, const HT_DCI_Point*,
-                              const HT_RGB32*) {
-  drop();
-}
-
-void HD_Standard_Draw_DCI_Elliptical_Arc(HT_Renderer_Data*, const HT_Rendition*,
-                                         const HT_DCI_Point*, const HT_DCI_Point*, double, double,
-                                         double, const HT_RGB32*) {
-  drop();
-}
-
+// Not converted yet: dropped and counted.
 void HD_Standard_Draw_DCI_Image(HT_Renderer_Data*, const HT_Rendition*, const HT_DCI_Point*,
                                 HT_Shared_Image*) {
-  drop();
+  tarvex::count_dropped();
 }
 
+// Not converted yet: dropped and counted.
 void HD_Standard_Draw_DCI_Bitonal_Image(HT_Renderer_Data*, const HT_Rendition*, const HT_DCI_Point*,
                                         const HT_DCI_Point*, int, const unsigned char*, int) {
-  drop();
+  tarvex::count_dropped();
 }
 
+// Not converted yet: dropped and counted.
 void HD_Standard_Draw_DCI_Index8_Image(HT_Renderer_Data*, const HT_Rendition*, const HT_DCI_Point*,
                                        const HT_DCI_Point*, int, const unsigned char*) {
-  drop();
+  tarvex::count_dropped();
 }
 
+// Not converted yet: dropped and counted.
 void HD_Standard_Draw_DCI_RGB32_Image(HT_Renderer_Data*, const HT_Rendition*, const HT_DCI_Point*,
                                       const HT_DCI_Point*, int, const unsigned char*) {
-  drop();
-}
-
-void HD_Fill_2DI_Polygon(HT_Renderer_Data*, const HT_Rendition*, int, const HT_DCI_Point*, int, int,
-                         bool, bool) {
-  drop();
+  tarvex::count_dropped();
 }

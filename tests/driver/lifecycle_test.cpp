@@ -9,6 +9,7 @@
 #include "description/hpgl2pldef.h"
 #include "driver/hpgl2draw.h"
 #include "host/standard_routines.h"
+#include "tests/support/bytes.h"
 #include "tests/support/driver_fixture.h"
 
 namespace {
@@ -233,13 +234,31 @@ TEST_F(driver_test, EstablishSetsColourSystemAndRenderingOptions) {
   EXPECT_EQ(driver->plotter_options().true_arcs(), 2);
 }
 
-TEST_F(driver_test, EmptyPictureWritesTheBeginPictureCommands) {
+TEST_F(driver_test, EmptyPictureIsACompleteJob) {
+  host.set_long(u"Emulation", 1);
+  host.media().set_media_area({0, 297, 0, 210});
   adopt();
-  EXPECT_EQ(run_empty_picture(), "SP1PUPA0,0");
+  const std::string job = run_empty_picture();
+  // Header, page set-up, the begin-picture commands, page end and trailer, in this order.
+  const std::size_t header = job.find("\x1B%-12345X@PJL\r\n@PJL JOB\r\n");
+  const std::size_t hpgl2 = job.find("\x1B%0B;BP;IN;PS");
+  const std::size_t begin = job.find("IW;PUPA0,0PRSP1PUPA0,0;PUSP0;PG;\x1B%-12345X@PJL\r\n@PJL EOJ");
+  EXPECT_EQ(header, 0u) << tvk3_test::readable(job);
+  EXPECT_NE(hpgl2, std::string::npos) << tvk3_test::readable(job);
+  EXPECT_NE(begin, std::string::npos) << tvk3_test::readable(job);
+  EXPECT_LT(hpgl2, begin);
+  EXPECT_EQ(job.substr(job.size() - 9), "\x1B%-12345X") << "the universal exit ends the job";
   EXPECT_EQ(host.channel()->opens(), 1);
   EXPECT_EQ(host.channel()->closes(), 1);
   EXPECT_TRUE(driver->pen_is_up());
   EXPECT_EQ(driver->progress_monitor(), nullptr) << "end picture forgets the monitor";
+}
+
+TEST_F(driver_test, CopiesAreReplottedAtTheEnd) {
+  host.set_long(u"Emulation", 1);
+  host.media().set_copies(3);
+  adopt();
+  EXPECT_NE(run_empty_picture().find(";PUSP0;PG;RP2;\x1B%-12345X"), std::string::npos);
 }
 
 TEST_F(driver_test, ChannelThatDoesNotOpenRaisesError104BeforeAnyByte) {

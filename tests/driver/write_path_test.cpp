@@ -47,9 +47,10 @@ TEST_F(driver_test, ShortWriteDropsEveryLaterByteUntilTheNextPicture) {
   adopt();
   HT_Document_Info document;
   driver->begin_picture_all(document);
-  ASSERT_EQ(written(), "SP1PUPA0,0");
+  const std::string begun = written();
+  ASSERT_EQ(begun.substr(begun.size() - 10), "SP1PUPA0,0");
 
-  host.channel()->fail_after(written().size() + 3);
+  host.channel()->fail_after(begun.size() + 3);
   const unsigned char first[] = "PD100,0";
   const unsigned char later[] = "PU";
   EXPECT_EQ(driver->write_output(first, 7), 1) << "the failing write reports 1";
@@ -57,7 +58,7 @@ TEST_F(driver_test, ShortWriteDropsEveryLaterByteUntilTheNextPicture) {
   EXPECT_TRUE(host.monitor().failure_reported());
   EXPECT_EQ(host.monitor().statuses().back(), 2);
   EXPECT_EQ(driver->write_output(later, 2), 0) << "later writes are dropped silently";
-  EXPECT_EQ(written(), "SP1PUPA0,0PD1");
+  EXPECT_EQ(written(), begun + "PD1");
   const int calls = host.channel()->write_calls();
   driver->end_picture_all();
   EXPECT_EQ(host.channel()->write_calls(), calls) << "nothing reaches the channel after the failure";
@@ -66,7 +67,9 @@ TEST_F(driver_test, ShortWriteDropsEveryLaterByteUntilTheNextPicture) {
   driver->begin_picture_all(document);
   EXPECT_FALSE(driver->aborted());
   driver->end_picture_all();
-  EXPECT_EQ(host.channel()->documents().back(), "SP1PUPA0,0");
+  const std::string next = host.channel()->documents().back();
+  EXPECT_EQ(next.substr(0, begun.size()), begun) << "the next picture starts as the first did";
+  EXPECT_EQ(next.substr(next.size() - 9), "\x1B%-12345X") << "and is complete";
 }
 
 TEST_F(driver_test, ShortWriteWithoutMonitorStillAborts) {
@@ -101,9 +104,12 @@ TEST_F(driver_test, AbortEndsThePictureThenDropsWrites) {
   driver->abort_picture();
   EXPECT_TRUE(driver->aborted());
   EXPECT_EQ(host.channel()->closes(), 1);
+  const std::string ended = written();
+  EXPECT_EQ(ended.substr(ended.size() - 9), "\x1B%-12345X") << "the trailer is written";
   const unsigned char more[] = "PD";
   EXPECT_EQ(driver->write_output(more, 2), 0);
-  EXPECT_EQ(written(), "SP1PUPA0,0");
+  driver->end_picture_all();
+  EXPECT_EQ(written(), ended) << "nothing after the trailer";
 }
 
 TEST(DriverErrorHandler, NoOutputChannelRaisesError100) {

@@ -1,8 +1,14 @@
 // The host's global tables that drivers read: the standard line pattern
 // lengths (one 16-bit length in hundredths of an inch per line pattern code
 // 0..16) and the standard 8 x 8 fill patterns (eight row bytes per fill code
-// 64..72, bit 7 first). Reach them as TARVEX.line_pattern_length(code) and
-// TARVEX.fill_pattern(code).
+// 64..72, top row first, bit 7 the leftmost pixel). Reach them as
+// TARVEX.line_pattern_length(code) and TARVEX.fill_pattern(code).
+//
+// Fill codes: 64 solid, 65 half tone (checker), 66 cross-hatch, 67 diagonal
+// cross-hatch, 68 horizontal lines, 69 diagonal rising to the right, 70
+// diagonal falling to the right, 71 sparse dots, 72 vertical lines.
+// Line pattern 0 is solid (length 0); 1..16 repeat every 25 to 150 hundredths
+// of an inch (host/src/line_patterns.h has the dashes of every code).
 #pragma once
 
 #include <array>
