@@ -226,6 +226,19 @@ std::vector<std::string> apply_plot_config(const json& config, const std::string
 
 std::vector<std::string> check_media_selection(HT_Plotter_Definition& definition) {
   std::vector<std::string> warnings;
+  // A user code that could end the PJL string or line is sent empty by the driver.
+  if (HT_Smart_Pointer<HT_Custom_Configurations> items =
+          definition.get_plotter_configuration()->get_custom_configuration()) {
+    if (HT_Smart_Pointer<HT_Custom_Config_Item> item = items->get_custom_config_item(u"UserCode")) {
+      if (HT_Smart_Pointer<HT_Custom_Data> data = item->get_data()) {
+        bool unsafe = false;
+        const HT_String code = data->string_value();
+        for (char16_t c : code.str()) unsafe = unsafe || c == u'"' || c < 0x20 || c == 0x7F;
+        if (unsafe)
+          warnings.push_back("the user code holds a double quote or a control character; it is sent empty");
+      }
+    }
+  }
   HT_Smart_Pointer<HT_Media_Capabilities> caps =
       definition.get_plotter_capabilities()->get_media_capabilities();
   HT_Smart_Pointer<HT_Media_Configuration> media =
