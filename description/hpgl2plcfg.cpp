@@ -3,7 +3,7 @@
 #include "description/hpgl2plcfg.h"
 
 #include "description/hpgl2_class_factory.h"
-#include "module/errors.h"
+#include "description/part_assembly.h"
 
 namespace {
 constexpr char16_t revision[] = u"$Workfile: hpgl2plcfg.cpp $ $Revision: 1 $";
@@ -11,8 +11,7 @@ constexpr char16_t where[] = u"HT_HPGL2_Plotter_Configuration::HT_HPGL2_Plotter_
 
 template <class T>
 HT_Smart_Pointer<T> require(T* part, const char16_t* failure_name) {
-  if (!part) tvk3::raise_error(tvk3::error_memory_allocation, where, failure_name, revision);
-  return HT_Smart_Pointer<T>(part);
+  return tvk3::require_part(part, where, failure_name, revision);
 }
 }  // namespace
 

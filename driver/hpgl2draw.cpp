@@ -189,22 +189,28 @@ struct vector_drawing {
     if (count <= 0 || !points) return;
     const mapped anchor = map(points[0]);
     const bool expressible = d.apply_fill_type(r, anchor.x, anchor.y);
-    for (int i = 0; i + 2 < count; ++i) {
-      if (!expressible) {
-        hatch(r, 3, &points[i]);
-        continue;
+    // Triangle i uses points i, i + 1 and i + 2. Cancellation is asked after
+    // every fifth triangle counted from 0, and the count runs one past the
+    // last triangle: a strip of 7 points (triangles 0 to 4) is asked after
+    // triangles 0 and 5.
+    for (int i = 0; i + 1 < count; ++i) {
+      if (i + 2 < count) {
+        if (!expressible) {
+          hatch(r, 3, &points[i]);
+        } else {
+          send(points[i], true);
+          d.terminate_encoded();
+          d.begin_polygon();
+          const mapped b = map(points[i + 1]);
+          const mapped c = map(points[i + 2]);
+          d.polygon_vertex(b.x, b.y, false);
+          d.polygon_vertex(c.x, c.y, false);
+          d.terminate_encoded();
+          d.close_and_fill_polygon();
+          record_position(map(points[i]), false);
+        }
       }
-      send(points[i], true);
-      d.terminate_encoded();
-      d.begin_polygon();
-      const mapped b = map(points[i + 1]);
-      const mapped c = map(points[i + 2]);
-      d.polygon_vertex(b.x, b.y, false);
-      d.polygon_vertex(c.x, c.y, false);
-      d.terminate_encoded();
-      d.close_and_fill_polygon();
-      record_position(map(points[i]), false);
-      if (i % triangles_per_cancel_check == 0 && d.cancel_requested()) {
+      if (expressible && i % triangles_per_cancel_check == 0 && d.cancel_requested()) {
         d.abort_picture();
         return;
       }

@@ -9,6 +9,7 @@
 #include "host/renderer.h"
 #include "module/resource_module.h"
 #include "platform/platform.h"
+#include "tests/support/module_identity.h"
 
 namespace {
 
@@ -31,12 +32,7 @@ TEST(ResourceModuleName, CutsBeforeTheLastDotAndAppendsResDll) {
     EXPECT_EQ(tvk3::resource_module_path(c.module_path), c.resource_path) << c.name;
 }
 
-// The folder of the running test, where the build puts every binary.
-std::filesystem::path binary_folder() {
-  char16_t buffer[4096] = {};
-  const std::uint32_t n = platform::get_module_file_name(nullptr, buffer, 4096);
-  return std::filesystem::path(std::u16string(buffer, n)).parent_path();
-}
+using tvk3_test::binary_folder;
 
 #if defined(_WIN32)
 constexpr char module_file[] = "TVK3_11_x64_10.dll";
