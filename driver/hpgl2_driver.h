@@ -211,6 +211,9 @@ class HPGL2_Driver : public HT_Plotter_Device_Data {
   std::int32_t m_roll_standard = 0;
   HT_Option* m_option_handles[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
   tvk3::attribute_cache m_attribute_cache;
+  // Cleared by reset_attribute_cache after every shared image; no output
+  // depends on them.
+  std::int32_t m_image_attribute_values[3] = {0, 0, 0};
 };
 
 // Creates a driver with the host allocator; null when memory is exhausted.

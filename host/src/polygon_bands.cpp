@@ -100,6 +100,10 @@ void extend(std::vector<HT_DCI_Point>& chain, const HT_DCI_Point& p) {
   chain.push_back(p);
 }
 
+// A polygon being built from the trapezoids of consecutive bands. Every band
+// adds its own rounded corners, even along one straight edge: the corners
+// then lie on both sides of the edge and the rounding evens out in the area,
+// where one long step from a rounded corner would shift the whole edge.
 struct piece {
   std::vector<HT_DCI_Point> left, right;  // top to bottom
 };

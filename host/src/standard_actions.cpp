@@ -222,6 +222,7 @@ void HD_Standard_Draw_DCI_Polygon(HT_Renderer_Data* d, const HT_Rendition* r, in
                                   const HT_DCI_Point* points, const HT_RGB32* color) {
   if (d == nullptr || count <= 0) return;
   if (points == nullptr) return tarvex::count_dropped();
+  if (count < 3) return;  // no area
   draw_area(d, tarvex::copy_of(r), tarvex::to_path(count, points), color);
 }
 
@@ -244,6 +245,7 @@ void HD_Standard_Draw_DCI_Polytriangle(HT_Renderer_Data* d, const HT_Rendition* 
                                        const HT_DCI_Point* points) {
   if (d == nullptr || count <= 0) return;
   if (points == nullptr) return tarvex::count_dropped();
+  if (count < 3) return;  // no triangle
   draw_strip(d, tarvex::copy_of(r), tarvex::to_path(count, points));
 }
 

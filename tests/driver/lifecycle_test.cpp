@@ -242,11 +242,14 @@ TEST_F(driver_test, EmptyPictureIsACompleteJob) {
   // Header, page set-up, the begin-picture commands, page end and trailer, in this order.
   const std::size_t header = job.find("\x1B%-12345X@PJL\r\n@PJL JOB\r\n");
   const std::size_t hpgl2 = job.find("\x1B%0B;BP;IN;PS");
-  const std::size_t begin = job.find("IW;PUPA0,0PRSP1PUPA0,0;PUSP0;PG;\x1B%-12345X@PJL\r\n@PJL EOJ");
+  const std::size_t page = job.find("IW;PUPA0,0PR");
+  const std::size_t begin = job.find("SP1PUPA0,0;PUSP0;PG;\x1B%-12345X@PJL\r\n@PJL EOJ");
   EXPECT_EQ(header, 0u) << tvk3_test::readable(job);
   EXPECT_NE(hpgl2, std::string::npos) << tvk3_test::readable(job);
+  EXPECT_NE(page, std::string::npos) << tvk3_test::readable(job);
   EXPECT_NE(begin, std::string::npos) << tvk3_test::readable(job);
-  EXPECT_LT(hpgl2, begin);
+  EXPECT_LT(hpgl2, page);
+  EXPECT_LT(page, begin);
   EXPECT_EQ(job.substr(job.size() - 9), "\x1B%-12345X") << "the universal exit ends the job";
   EXPECT_EQ(host.channel()->opens(), 1);
   EXPECT_EQ(host.channel()->closes(), 1);

@@ -89,6 +89,17 @@ TEST(Polygon_Split, LargePolygonsComeBackInPiecesOfTheSameArea) {
       EXPECT_NEAR(total, area(c.shape), area(c.shape) * 2e-3);
 
       // No gaps, no overlaps away from the outline.
+      struct box {
+        double x0, y0, x1, y1;
+      };
+      std::vector<box> boxes;
+      for (const recorded_polygon& p : device.polygons) {
+        box b{1e300, 1e300, -1e300, -1e300};
+        for (const HT_DCI_Point& q : p.points)
+          b = {std::min(b.x0, double(q.x)), std::min(b.y0, double(q.y)),
+               std::max(b.x1, double(q.x)), std::max(b.y1, double(q.y))};
+        boxes.push_back(b);
+      }
       int x_max = 0, y_max = 0;
       for (const HT_DCI_Point& p : c.shape) {
         x_max = std::max(x_max, p.x);
@@ -96,10 +107,17 @@ TEST(Polygon_Split, LargePolygonsComeBackInPiecesOfTheSameArea) {
       }
       for (double y = 0.3; y < y_max; y += y_max / 41.3) {
         for (double x = 0.7; x < x_max; x += x_max / 39.7) {
-          if (distance_to_outline(c.shape, x, y) < 2) continue;
           int covered = 0;
-          for (const recorded_polygon& p : device.polygons) covered += inside(p.points, x, y);
-          ASSERT_EQ(covered, inside(c.shape, x, y) ? 1 : 0) << "at " << x << ", " << y;
+          for (std::size_t i = 0; i < device.polygons.size(); ++i) {
+            const box& b = boxes[i];
+            if (x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1)
+              covered += inside(device.polygons[i].points, x, y) ? 1 : 0;
+          }
+          const int expected = inside(c.shape, x, y) ? 1 : 0;
+          // Within two units of the outline the rounding of the corners decides.
+          if (covered != expected && distance_to_outline(c.shape, x, y) >= 2) {
+            ASSERT_EQ(covered, expected) << "at " << x << ", " << y;
+          }
         }
       }
     }
@@ -112,7 +130,7 @@ TEST(Polygon_Split, ACombOfDeviceUnitsKeepsItsAreaExactly) {
   ASSERT_DOUBLE_EQ(area(shape), 7496.0 * 100 + 750 * 6 * 900);
   Recording_Device device;
   HT_Rendition r;
-  HD_Standard_Draw_DCI_Polygon(&device, &r, 3000, shape.data(), nullptr);
+  HD_Standard_Draw_DCI_Polygon(&device, &r, static_cast<int>(shape.size()), shape.data(), nullptr);
   double total = 0;
   for (const recorded_polygon& p : device.polygons) total += area(p.points);
   EXPECT_DOUBLE_EQ(total, area(shape)) << "all corners lie on device units";
