@@ -90,13 +90,13 @@ struct fill_type_row {
   bool needs_pens;
 };
 inline constexpr std::array<fill_type_row, 6> fill_type_rows{{
-    // code  builder                             needs pens
-    {64, &HPGL2_Driver::fill_solid, false},        // FT
-    {66, &HPGL2_Driver::fill_cross_hatch, true},   // FT4,15
-    {68, &HPGL2_Driver::fill_hatch_0, true},       // FT3,15,0
-    {69, &HPGL2_Driver::fill_hatch_45, true},      // FT3,15,45
-    {70, &HPGL2_Driver::fill_hatch_135, true},     // FT3,15,135
-    {72, &HPGL2_Driver::fill_hatch_90, true},      // FT3,15,90
+    // code, builder, needs pens
+    {64, &HPGL2_Driver::fill_solid, false},       // FT
+    {66, &HPGL2_Driver::fill_cross_hatch, true},  // FT4,15
+    {68, &HPGL2_Driver::fill_hatch_0, true},      // FT3,15,0
+    {69, &HPGL2_Driver::fill_hatch_45, true},     // FT3,15,45
+    {70, &HPGL2_Driver::fill_hatch_135, true},    // FT3,15,135
+    {72, &HPGL2_Driver::fill_hatch_90, true},     // FT3,15,90
 }};
 
 // The raster fill pattern sent by apply_user_fill: index 1, 8 x 8 pixels.
@@ -151,8 +151,10 @@ void HPGL2_Driver::merge_and_transparency() {
   if ((m_optional_hpgl2_cmds & merge_control_bit) == 0) return;
   bool merge = false;
   if (m_plotter_def) {
-    if (HT_Smart_Pointer<HT_Plotter_Configuration> config = m_plotter_def->get_plotter_configuration())
-      if (HT_Smart_Pointer<HT_ResColorMem_Configuration> rcm = config->get_res_color_mem_configuration())
+    if (HT_Smart_Pointer<HT_Plotter_Configuration> config =
+            m_plotter_def->get_plotter_configuration())
+      if (HT_Smart_Pointer<HT_ResColorMem_Configuration> rcm =
+              config->get_res_color_mem_configuration())
         merge = rcm->merge();
   }
   const char16_t* digit = merge ? off : on;

@@ -27,14 +27,14 @@ struct base_pen {
   int red, green, blue;
 };
 inline constexpr std::array<base_pen, 7> base_pens{{
-    // pen  red  green blue
-    {1, 0, 0, 0},        // black
-    {2, 255, 0, 0},      // red
-    {3, 0, 255, 0},      // green
-    {4, 255, 255, 0},    // yellow
-    {5, 0, 0, 255},      // blue
-    {6, 255, 0, 255},    // magenta
-    {7, 0, 255, 255},    // cyan
+    // pen, red, green, blue
+    {1, 0, 0, 0},      // black
+    {2, 255, 0, 0},    // red
+    {3, 0, 255, 0},    // green
+    {4, 255, 255, 0},  // yellow
+    {5, 0, 0, 255},    // blue
+    {6, 255, 0, 255},  // magenta
+    {7, 0, 255, 255},  // cyan
 }};
 static_assert(base_pens.size() == 7);
 
@@ -101,7 +101,8 @@ void install_ramp(HT_Palette& palette, int first, int levels) {
 
 HT_Palette* new_palette() {
   HT_Palette* palette = new (std::nothrow) HT_Palette();
-  if (!palette) tvk3::raise_error(tvk3::error_memory_allocation, where_setup, u"m_palette", revision);
+  if (!palette)
+    tvk3::raise_error(tvk3::error_memory_allocation, where_setup, u"m_palette", revision);
   return palette;
 }
 
@@ -122,8 +123,7 @@ struct pen_choice {
 // The palette's pen for col, or `unmatched` when nothing matches. With
 // redefinition, a colour the palette lacks takes the least recently used of
 // pens 1 to 7, whose new colour is sent and kept in the palette.
-int choose_pen(HPGL2_Driver& driver, const pen_choice& choice, const HT_RGB32& col,
-               int unmatched) {
+int choose_pen(HPGL2_Driver& driver, const pen_choice& choice, const HT_RGB32& col, int unmatched) {
   const int nearest = choice.palette.closest_match(col, false);
   if (nearest < 0) return unmatched;
   if (!choice.redefine) return nearest;
@@ -292,7 +292,8 @@ int HPGL2_Driver::pen_for_color(const HT_Rendition& rendition) {
       return rendition.color_index();
     case HT_COLOR_SYSTEM_MONOCHROME: {
       if (m_no_phys_pens || !m_plotter_def) return 1;
-      HT_Smart_Pointer<HT_Plotter_Configuration> config = m_plotter_def->get_plotter_configuration();
+      HT_Smart_Pointer<HT_Plotter_Configuration> config =
+          m_plotter_def->get_plotter_configuration();
       HT_Smart_Pointer<HT_Pen_Configuration> pens;
       if (config) pens = config->get_phys_pen_configuration();
       const std::vector<HT_Pen>* list = pens ? pens->pen_list() : nullptr;

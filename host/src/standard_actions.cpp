@@ -28,13 +28,20 @@ tarvex::clip_region region_of(const HT_Rendition& r) {
   return tarvex::region_of(*r.contour_clip());
 }
 
+// Device units per inch for laying out line patterns: the device's pattern
+// scale is half its resolution; without one, the host's standard resolution.
+double pattern_units_per_inch(const HT_Renderer_Data* d) {
+  const double scale = d ? d->current_options().pattern_scale() : 0.0;
+  return scale > 0 ? 2.0 * scale : HD_Standard_Units_Per_Inch();
+}
+
 // The solid dashes of the rendition's line pattern along the line. A code the
 // host has no pattern for draws the line solid: it keeps the line, not its
 // pattern.
-std::vector<path> dashes_of(const HT_Rendition& r, const path& line) {
+std::vector<path> dashes_of(const HT_Renderer_Data* d, const HT_Rendition& r, const path& line) {
   const tarvex::line_pattern* pattern = tarvex::find_line_pattern(r.line_pattern());
   if (pattern == nullptr) return {line};
-  double repeat = pattern->length / 100.0 * HD_Standard_Units_Per_Inch();
+  double repeat = pattern->length / 100.0 * pattern_units_per_inch(d);
   if (r.line_pattern_scale() > 0) repeat *= r.line_pattern_scale();
   return tarvex::dash_path(line, *pattern, repeat, r.adaptive_pattern());
 }
@@ -62,7 +69,7 @@ void draw_line(HT_Renderer_Data* d, const HT_Rendition& r, const path& line, boo
   }
   if (dash_first && r.line_pattern() != 0) {
     const HT_Rendition solid = tarvex::solid_unclipped(&r);
-    const std::vector<path> dashes = dashes_of(r, line);
+    const std::vector<path> dashes = dashes_of(d, r, line);
     if (!clipped) {
       send_pieces(d, solid, dashes);
       return;
@@ -76,7 +83,7 @@ void draw_line(HT_Renderer_Data* d, const HT_Rendition& r, const path& line, boo
     return;
   }
   if (r.line_pattern() != 0) {
-    send_pieces(d, tarvex::solid_unclipped(&r), dashes_of(r, line));
+    send_pieces(d, tarvex::solid_unclipped(&r), dashes_of(d, r, line));
     return;
   }
   // A solid, unclipped polyline is as simple as it gets: the device did not draw it.

@@ -1,11 +1,11 @@
 // Line and fill attributes: PW and LA for line weights, ends and joins, UL
 // and LT for line patterns, AC and FT for fills, RF for user fill patterns,
 // and the line attributes, merge control and pen widths sent around them.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/support/bytes.h"
 #include "tests/support/driver_fixture.h"
@@ -96,8 +96,10 @@ TEST_F(attributes_test, LineWidthEndsAndJoins) {
       {"4 px at 600 dpi is too thin for ends", 600, line(4, 0, 0, 0), "PW0.169333"},
   };
   for (const auto& c : cases) {
-    if (c.resolution != 0) without_pens(c.resolution);
-    else host.pen_caps().set_physical_pen_count(8);
+    if (c.resolution != 0)
+      without_pens(c.resolution);
+    else
+      host.pen_caps().set_physical_pen_count(8);
     start();
     driver->apply_line_width(c.rendition);
     const std::string actual = since();
@@ -304,7 +306,8 @@ TEST_F(attributes_test, UserFillTakesPensByTheFlagBits) {
     r.set_fill_flags(c.flags);
     EXPECT_TRUE(driver->apply_user_fill(r)) << c.name;
     const std::string actual = since();
-    EXPECT_EQ(actual, cross_hatch_fill(c.set_pen, c.clear_pen)) << c.name << ": " << readable(actual);
+    EXPECT_EQ(actual, cross_hatch_fill(c.set_pen, c.clear_pen))
+        << c.name << ": " << readable(actual);
   }
 }
 
@@ -369,16 +372,20 @@ TEST_F(attributes_test, PenWidthsFromTheConfiguration) {
     const char16_t* entry;
     const char* expected;
   } cases[] = {
-      {"numbered pens", true,
+      {"numbered pens",
+       true,
        {pen(u"1", 0.35), pen(u"0", 0.5), pen(u"x", 0.7), pen(u"3", 2.5), pen(u"-2", 1.0)},
-       u"600dpi", "WU1PW0.035000,1PW0.250000,3"},
+       u"600dpi",
+       "WU1PW0.035000,1PW0.250000,3"},
       {"empty list", true, {}, u"600dpi", "WU1"},
       {"no list", false, {}, u"600dpi", ""},
       {"virtual pens", true, {pen(u"1", 0.35)}, u"255_Virtual_Pens", ""},
   };
   for (const auto& c : cases) {
-    if (c.list) pens.set_pen_list(c.pens);
-    else pens.clear_pen_list();
+    if (c.list)
+      pens.set_pen_list(c.pens);
+    else
+      pens.clear_pen_list();
     host.rcm().set_entry_name(HT_String(c.entry));
     start();
     driver->pen_widths_from_configuration();

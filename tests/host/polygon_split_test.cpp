@@ -14,12 +14,13 @@ namespace {
 
 using namespace test_geometry;
 
-// A star of n points alternating between two radii about (5000, 5000).
-polygon star(int n) {
+// A star of n points about (5000, 5000) whose radius swings between 1500 and
+// 4000 `points` times round: with points = n / 2 every other vertex is a tip.
+polygon star(int n, int points) {
   polygon p;
   for (int i = 0; i < n; ++i) {
     const double a = 2 * std::numbers::pi * i / n;
-    const double radius = i % 2 == 0 ? 4000 : 1500;
+    const double radius = 2750 - 1250 * std::cos(a * points);
     p.push_back({static_cast<int>(std::lround(5000 + radius * std::cos(a))),
                  static_cast<int>(std::lround(5000 + radius * std::sin(a))), 0});
   }
@@ -58,7 +59,9 @@ struct split_case {
 };
 
 TEST(Polygon_Split, LargePolygonsComeBackInPiecesOfTheSameArea) {
-  const split_case cases[] = {{"star", star(3000)}, {"comb", comb(750)}, {"star 1025", star(1025)}};
+  const split_case cases[] = {{"star of 40 points", star(3000, 40)},
+                              {"star of 550 points", star(1100, 550)},
+                              {"comb", comb(750)}};
   for (const split_case& c : cases) {
     for (const bool as_floats : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (as_floats ? " (floating point)" : " (integer)"));

@@ -380,7 +380,7 @@ polygon star(int n) {
 TEST(Standard_Actions, HandedBackPrimitivesComeBackSimplerAndNeverTheSame) {
   const HT_Smart_Pointer<HT_Rendition> clip = clipped_rendition(
       {square(100, 100, 900, 900), square(400, 400, 600, 600)});
-  const polygon big_star = star(3000);
+  const polygon big_star = star(1100);
   const polygon line = {{0, 0, 0}, {1000, 1000, 0}, {1000, 0, 0}};
   const HT_DCI_Point center{500, 500, 0}, circle{300, 300, 0}, ellipse{300, 100, 0};
   const HT_RGB32 color = HT_RGB32::rgb(4, 5, 6);
@@ -401,11 +401,11 @@ TEST(Standard_Actions, HandedBackPrimitivesComeBackSimplerAndNeverTheSame) {
        [&](HT_Renderer_Data* d, const HT_Rendition* r) { HD_Action_DCI_Polyline(d, r, 3, line.data()); }},
       {"large polygon", false, 0, 0, 64,
        [&](HT_Renderer_Data* d, const HT_Rendition* r) {
-         HD_Action_DCI_Polygon(d, r, 3000, big_star.data(), &color);
+         HD_Action_DCI_Polygon(d, r, 1100, big_star.data(), &color);
        }},
       {"large clipped dashed polygon", true, 20, 0, 64,
        [&](HT_Renderer_Data* d, const HT_Rendition* r) {
-         HD_Action_DCI_Polygon(d, r, 3000, big_star.data(), &color);
+         HD_Action_DCI_Polygon(d, r, 1100, big_star.data(), &color);
        }},
       {"dashed polygon", false, 30, 0, 64,
        [&](HT_Renderer_Data* d, const HT_Rendition* r) {

@@ -41,7 +41,7 @@ class HT_Renderer_Options {
   int m_origin_x = 0, m_origin_y = 0, m_width = 0, m_height = 0;
   int m_color_system = HT_COLOR_SYSTEM_RGB;
   int m_bitonal_format = 0;
-  double m_pattern_scale = 1.0;
+  double m_pattern_scale = 0.0;  // 0: the device has set none
   HT_Smart_Pointer<HT_Palette> m_palette;
 };
 

@@ -96,8 +96,9 @@ void HD_Fill_2DI_Polygon(HT_Renderer_Data* d, const HT_Rendition* r, int count,
                          const HT_DCI_Point* points, int weight, int spacing, bool wide, bool flag);
 
 // The device resolution the host lays its line patterns out in, in device
-// units per inch (process-wide; 600 until a device sets its own; values of 0
-// or less are ignored).
+// units per inch, for a device whose current options give no pattern scale
+// (a device's pattern scale is half its resolution). Process-wide; 600 until
+// set; values of 0 or less are ignored.
 void HD_Set_Standard_Units_Per_Inch(int units_per_inch);
 int HD_Standard_Units_Per_Inch();
 
