@@ -31,13 +31,14 @@ constexpr double pi_single = 3.1415927410125732;
 // Access to the driver's pen position for the callbacks, and the shared steps.
 struct vector_drawing {
   HPGL2_Driver& d;
+  // The right edge of the window, E in (E - x, y); fixed while a primitive is drawn.
+  long long edge = d.current_options().window_extent().x_max;
 
   struct mapped {
     int x, y;
   };
 
   mapped map(const HT_DCI_Point& p) const {
-    const long long edge = d.current_options().window_extent().x_max;
     const long long x = edge - static_cast<long long>(p.x);
     constexpr long long lo = std::numeric_limits<std::int32_t>::min();
     constexpr long long hi = std::numeric_limits<std::int32_t>::max();

@@ -74,19 +74,33 @@ static_assert(user_line_rows.size() == 7);
 // digits from the least significant up, the last one marked by its range.
 // The fold of INT32_MIN needs 33 bits, hence the 64-bit value. At most
 // 7 digits (base 32) or 6 (base 64) are written, then a zero byte.
-int encode_pe_number(std::int32_t value, unsigned char* buffer, unsigned bits) {
+template <unsigned Bits>
+[[gnu::always_inline]] inline int encode_pe_number(std::int32_t value, unsigned char* buffer) {
   const std::int64_t wide = value;
   std::uint64_t v = wide >= 0 ? static_cast<std::uint64_t>(2 * wide)
                               : static_cast<std::uint64_t>(1 - 2 * wide);
-  const std::uint64_t base = std::uint64_t{1} << bits;
+  constexpr std::uint64_t base = std::uint64_t{1} << Bits;
+  constexpr std::uint64_t mask = base - 1;
   // Non-final digits lie from 63 up; the final digit's range starts at 95
   // (7-bit) or 191 (8-bit).
-  constexpr unsigned char digit_offset = 63;
-  const unsigned final_offset = bits == 5 ? 95u : 191u;
+  constexpr unsigned digit_offset = 63;
+  constexpr unsigned final_offset = Bits == 5 ? 95u : 191u;
+  // Page coordinates take one to three digits: those are written without a loop.
+  if (v < base) {
+    buffer[0] = static_cast<unsigned char>(v + final_offset);
+    buffer[1] = 0;
+    return 1;
+  }
+  if (v < base * base) {
+    buffer[0] = static_cast<unsigned char>((v & mask) + digit_offset);
+    buffer[1] = static_cast<unsigned char>((v >> Bits) + final_offset);
+    buffer[2] = 0;
+    return 2;
+  }
   int count = 0;
   while (v >= base) {
-    buffer[count++] = static_cast<unsigned char>(v % base + digit_offset);
-    v /= base;
+    buffer[count++] = static_cast<unsigned char>((v & mask) + digit_offset);
+    v >>= Bits;
   }
   buffer[count++] = static_cast<unsigned char>(v + final_offset);
   buffer[count] = 0;
@@ -119,12 +133,12 @@ char* append_bytes(char* out, std::string_view text) {
 
 // Encoded number, 7-bit form: digits in 63..94, the last in 95..126.
 int HPGL2_Driver::encode_pe_7bit(std::int32_t value, unsigned char* buffer) {
-  return encode_pe_number(value, buffer, 5);
+  return encode_pe_number<5>(value, buffer);
 }
 
 // Encoded number, 8-bit form: digits in 63..126, the last in 191..254.
 int HPGL2_Driver::encode_pe_8bit(std::int32_t value, unsigned char* buffer) {
-  return encode_pe_number(value, buffer, 6);
+  return encode_pe_number<6>(value, buffer);
 }
 
 // RPn;  replot: n further copies of the page.
@@ -182,7 +196,7 @@ void HPGL2_Driver::line_type(int type, float length) {
 // y as encoded numbers; the PE stays open for the following points.
 void HPGL2_Driver::plot_point(int x, int y, bool up) {
   if (m_polygon_mode == 0 && x == m_last_x && y == m_last_y && up == m_pen_up) return;
-  const bool gate = emulation() != 0;
+  const bool gate = HPGL2_Driver::emulation() != 0;
   // "PE7<=" and two 7-digit numbers, or "PU" "PA" and two 11-character numbers.
   std::array<char, 32> buffer;
   char* out = buffer.data();
@@ -200,12 +214,13 @@ void HPGL2_Driver::plot_point(int x, int y, bool up) {
     if (!gate) return;
     // The digits go out as they are: they may exceed 127.
     auto* digits = reinterpret_cast<unsigned char*>(out);
+    // Called directly (not through the slots) so that the encoding inlines here.
     if (m_pe_seven_bit) {
-      digits += encode_pe_7bit(x, digits);
-      digits += encode_pe_7bit(y, digits);
+      digits += HPGL2_Driver::encode_pe_7bit(x, digits);
+      digits += HPGL2_Driver::encode_pe_7bit(y, digits);
     } else {
-      digits += encode_pe_8bit(x, digits);
-      digits += encode_pe_8bit(y, digits);
+      digits += HPGL2_Driver::encode_pe_8bit(x, digits);
+      digits += HPGL2_Driver::encode_pe_8bit(y, digits);
     }
     out = reinterpret_cast<char*>(digits);
   } else {
@@ -228,7 +243,7 @@ void HPGL2_Driver::plot_point(int x, int y, bool up) {
     if (!gate) return;
   }
   const int length = static_cast<int>(out - buffer.data());
-  if (length > 0) write_output(reinterpret_cast<const unsigned char*>(buffer.data()), length);
+  if (length > 0) HPGL2_Driver::write_output(reinterpret_cast<const unsigned char*>(buffer.data()), length);
 }
 
 // RRwidth,height

@@ -62,6 +62,8 @@ bool HT_Palette::install(const HT_Color_Cube& cube) {
 }
 
 int HT_Palette::closest_match(const HT_RGB32& color, bool exact_first) const {
+  remembered_match& last = m_last_match[exact_first ? 1 : 0];
+  if (last.valid && last.version == m_version && last.color.same_rgb(color)) return last.result;
   int best = -1;
   long best_distance = 0;
   for (int i = exact_first ? 1 : 0; i < size; ++i) {
@@ -72,7 +74,10 @@ int HT_Palette::closest_match(const HT_RGB32& color, bool exact_first) const {
     if (best < 0 || distance < best_distance) {
       best = i;
       best_distance = distance;
+      // Nothing beats an exact match, and later entries lose a tie.
+      if (distance == 0) break;
     }
   }
+  last = {m_version, color, best, true};
   return best;
 }

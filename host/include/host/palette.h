@@ -61,11 +61,15 @@ class HT_Palette : public HT_Counted {
   HT_Palette(const HT_Palette& other) : HT_Counted(), m_entries(other.m_entries) {}
   ~HT_Palette() override;
 
-  HT_Palette_Entry& entry(int i) { return m_entries.at(static_cast<std::size_t>(i)); }
+  // Writable access; counts as a change of the palette.
+  HT_Palette_Entry& entry(int i) {
+    changed();
+    return m_entries.at(static_cast<std::size_t>(i));
+  }
   const HT_Palette_Entry& entry(int i) const { return m_entries.at(static_cast<std::size_t>(i)); }
   // Sets the colour and counts one more use.
   void set_entry(int i, const HT_RGB32& color) {
-    HT_Palette_Entry& e = entry(i);
+    HT_Palette_Entry& e = entry(i);  // counts as a change
     e.color = color;
     ++e.use_count;
   }
@@ -84,5 +88,18 @@ class HT_Palette : public HT_Counted {
   int closest_match(const HT_RGB32& color, bool exact_first) const;
 
  private:
+  void changed() { ++m_version; }
+
   std::array<HT_Palette_Entry, size> m_entries{};
+  // The last answer of closest_match for each value of its flag, valid while
+  // the palette has not changed since: a driver asks for the same colour
+  // again and again.
+  struct remembered_match {
+    unsigned long version = 0;
+    HT_RGB32 color{};
+    int result = -1;
+    bool valid = false;
+  };
+  unsigned long m_version = 1;
+  mutable remembered_match m_last_match[2];
 };
