@@ -45,16 +45,7 @@ class attributes_test : public tvk3_test::driver_test {
   }
   void start() {
     adopt();
-    HT_Document_Info document;
-    document.output_path = "test.prn";
-    driver->begin_picture_all(document);
-    mark();
-  }
-  void mark() { m_mark = written().size(); }
-  std::string since() {
-    std::string s = written().substr(m_mark);
-    mark();
-    return s;
+    begin_picture();
   }
   // Opens an encoded polyline, as a polyline in progress leaves it.
   void open_encoded_polyline() {
@@ -63,7 +54,6 @@ class attributes_test : public tvk3_test::driver_test {
   }
   void freeze_anchor(bool on) { driver->option_handle(0, 1)->set_value(on); }
 
-  std::size_t m_mark = 0;
 };
 
 HT_Rendition line(int weight, int start_end, int end_end, int join) {

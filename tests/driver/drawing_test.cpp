@@ -25,16 +25,7 @@ class drawing_test : public tvk3_test::driver_test {
     host.media().set_media_area({0, 841, 0, 1189});
     host.set_long(u"Emulation", 1);
     adopt();
-    HT_Document_Info document;
-    driver->begin_picture_all(document);
-    mark();
-  }
-  void mark() { m_mark = written().size(); }
-  // What was written since the last mark.
-  std::string since() {
-    std::string s = written().substr(m_mark);
-    mark();
-    return s;
+    begin_picture();
   }
   static bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -46,7 +37,6 @@ class drawing_test : public tvk3_test::driver_test {
   }
 
   HT_Rendition solid;
-  std::size_t m_mark = 0;
 };
 
 TEST_F(drawing_test, PolylineIsMirroredAcrossTheWindowAndSendsAttributesOnce) {

@@ -80,19 +80,7 @@ class pens_test : public tvk3_test::driver_test {
     adopt();
     begin();
   }
-  void begin() {
-    HT_Document_Info document;
-    document.output_path = "test.prn";
-    driver->begin_picture_all(document);
-    mark();
-  }
-  void mark() { m_mark = written().size(); }
-  // What was written since the last mark.
-  std::string since() {
-    std::string s = written().substr(m_mark);
-    mark();
-    return s;
-  }
+  void begin() { begin_picture(); }
   // The bytes one apply_pen writes.
   std::string select(const HT_Rendition& r) {
     mark();
@@ -101,7 +89,6 @@ class pens_test : public tvk3_test::driver_test {
   }
   std::vector<short> queue() { return {d().m_pen_numbers.begin(), d().m_pen_numbers.end()}; }
 
-  std::size_t m_mark = 0;
 };
 
 // --- Colour system and image routines ---------------------------------------------

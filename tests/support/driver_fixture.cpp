@@ -78,6 +78,19 @@ void driver_test::adopt() {
   driver->establish_all();
 }
 
+void driver_test::begin_picture() {
+  HT_Document_Info document;
+  document.output_path = "test.prn";
+  driver->begin_picture_all(document);
+  mark();
+}
+
+std::string driver_test::since() {
+  std::string s = written().substr(m_mark);
+  mark();
+  return s;
+}
+
 std::string driver_test::run_empty_picture() {
   const std::size_t before = written().size();
   HT_Document_Info document;

@@ -57,9 +57,15 @@ class driver_test : public ::testing::Test {
   // One picture without drawing; returns what that picture wrote.
   std::string run_empty_picture();
   std::string written() const { return host.channel() ? host.channel()->bytes() : std::string(); }
+  // Opens a picture (its begin-picture commands are written) and marks the stream.
+  void begin_picture();
+  // Marks the stream; since() gives what was written after the mark and marks again.
+  void mark() { m_mark = written().size(); }
+  std::string since();
 
   host_setup host;
   HT_Smart_Pointer<HPGL2_Driver> driver;
+  std::size_t m_mark = 0;
 };
 
 }  // namespace tvk3_test
