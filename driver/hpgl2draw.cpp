@@ -45,9 +45,11 @@ struct vector_drawing {
     return {static_cast<int>(x < lo ? lo : (x > hi ? hi : x)), p.y};
   }
 
+  // Sends a point with the driver's own plot_point: the call is direct, which
+  // keeps the per-point cost down on long paths.
   void send(const HT_DCI_Point& p, bool up) {
     const mapped m = map(p);
-    d.plot_point(m.x, m.y, up);
+    d.HPGL2_Driver::plot_point(m.x, m.y, up);
   }
 
   void record_position(const mapped& m, bool pen_up) {

@@ -86,6 +86,13 @@ template <unsigned Bits>
   constexpr unsigned digit_offset = 63;
   constexpr unsigned final_offset = Bits == 5 ? 95u : 191u;
   // Page coordinates take one to three digits: those are written without a loop.
+  if (v < base * base * base && v >= base * base) {
+    buffer[0] = static_cast<unsigned char>((v & mask) + digit_offset);
+    buffer[1] = static_cast<unsigned char>(((v >> Bits) & mask) + digit_offset);
+    buffer[2] = static_cast<unsigned char>((v >> (2 * Bits)) + final_offset);
+    buffer[3] = 0;
+    return 3;
+  }
   if (v < base) {
     buffer[0] = static_cast<unsigned char>(v + final_offset);
     buffer[1] = 0;
@@ -214,13 +221,13 @@ void HPGL2_Driver::plot_point(int x, int y, bool up) {
     if (!gate) return;
     // The digits go out as they are: they may exceed 127.
     auto* digits = reinterpret_cast<unsigned char*>(out);
-    // Called directly (not through the slots) so that the encoding inlines here.
+    // The encoding of slots 30 and 31, inlined here: this runs once per point.
     if (m_pe_seven_bit) {
-      digits += HPGL2_Driver::encode_pe_7bit(x, digits);
-      digits += HPGL2_Driver::encode_pe_7bit(y, digits);
+      digits += encode_pe_number<5>(x, digits);
+      digits += encode_pe_number<5>(y, digits);
     } else {
-      digits += HPGL2_Driver::encode_pe_8bit(x, digits);
-      digits += HPGL2_Driver::encode_pe_8bit(y, digits);
+      digits += encode_pe_number<6>(x, digits);
+      digits += encode_pe_number<6>(y, digits);
     }
     out = reinterpret_cast<char*>(digits);
   } else {
