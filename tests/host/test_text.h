@@ -1,4 +1,4 @@
-// Helpers shared by the host tests: wide text shown as UTF-8 in failure
+// Helpers shared by the host and model-file tests: wide text shown as UTF-8 in failure
 // messages, and a guard that checks that a test gave back every host block
 // and every counted handle it took.
 #pragma once

@@ -15,10 +15,7 @@
 #include "host/object.h"
 #include "host/smart_pointer.h"
 #include "platform/platform.h"
-
-inline std::string utf8(std::u16string_view text) {
-  return platform::to_utf8(std::u16string(text));
-}
+#include "tests/host/test_text.h"
 
 // Writes bytes as the file `name` in a temporary folder of the running test
 // (tests may run in parallel processes) and returns its full path.
@@ -50,19 +47,3 @@ std::unique_ptr<HT_Exception> thrown_by(F&& f) {
   }
   return nullptr;
 }
-
-class Host_Leak_Check : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_blocks = HD_Live_Allocations();
-    m_handles = SPMP()->live_handles();
-  }
-  void TearDown() override {
-    EXPECT_EQ(HD_Live_Allocations(), m_blocks) << "host blocks not released";
-    EXPECT_EQ(SPMP()->live_handles(), m_handles) << "counted handles not released";
-  }
-
- private:
-  long m_blocks = 0;
-  long m_handles = 0;
-};
