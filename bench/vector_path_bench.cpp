@@ -14,7 +14,7 @@
 #include "host/class_factory.h"
 #include "host/plotter_io.h"
 #include "host/rendition.h"
-#include "module/module_instance.h"
+#include "runtime/module_instance.h"
 #include "platform/platform.h"
 
 namespace {

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "runtime/version.h"
+
 namespace tvk3 {
 
-inline constexpr char16_t driver_version[] = u"1.17";
+inline constexpr char16_t driver_version[] = u"" TVK3_FILE_VERSION_TEXT;
 inline constexpr char16_t brand_word[] = u"BRELLAMOND";
 
 // The by-line: the format's "%s" replaced by the brand word; every other

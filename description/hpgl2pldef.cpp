@@ -8,13 +8,14 @@
 #include <memory>
 #include <vector>
 
+#include "description/custom_properties_editor.h"
 #include "description/custom_property_names.h"
 #include "description/driver_identity.h"
 #include "description/hpgl2_class_factory.h"
 #include "host/model_file.h"
-#include "module/errors.h"
-#include "module/module_instance.h"
-#include "module/resource_module.h"
+#include "runtime/errors.h"
+#include "runtime/module_instance.h"
+#include "runtime/resource_module.h"
 #include "platform/platform.h"
 
 namespace {
@@ -224,9 +225,12 @@ void HT_HPGL2_Plotter_Definition::install_shoebox() {
 
 bool HT_HPGL2_Plotter_Definition::Custom_Config_UI_Available() { return true; }
 
-// The custom properties dialogs are not part of this module yet: nothing is
-// shown and nothing is changed, which the host reads as "not confirmed".
-bool HT_HPGL2_Plotter_Definition::CustomConfigure(HT_Window_Handle) { return false; }
+// The dialog comes from the editor the module installed; without one nothing
+// is shown and nothing is changed, which the host reads as "not confirmed".
+bool HT_HPGL2_Plotter_Definition::CustomConfigure(HT_Window_Handle parent) {
+  const tvk3::custom_properties_editor* editor = tvk3::installed_custom_properties_editor();
+  return editor != nullptr && editor->edit(*this, parent);
+}
 
 bool HT_HPGL2_Plotter_Definition::Longplot_UI_Available() { return true; }
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "host/smart_pointer.h"
-#include "module/errors.h"
+#include "runtime/errors.h"
 
 namespace tvk3 {
 

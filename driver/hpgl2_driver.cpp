@@ -8,7 +8,7 @@
 #include "driver/media_selection.h"
 #include "host/class_factory.h"
 #include "driver/device_rounding.h"
-#include "module/errors.h"
+#include "runtime/errors.h"
 
 namespace {
 constexpr char16_t revision[] = u"$Workfile: hpgl2.cpp $ $Revision: 1 $";

@@ -14,7 +14,7 @@
 #include "driver/pen_number.h"
 #include "host/palette.h"
 #include "host/standard_routines.h"
-#include "module/errors.h"
+#include "runtime/errors.h"
 
 namespace {
 

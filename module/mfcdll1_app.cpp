@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "module/module_instance.h"
-#include "module/resource_module.h"
+#include "runtime/module_instance.h"
+#include "runtime/resource_module.h"
 #include "platform/module_entry.h"
 #include "platform/platform.h"
 

@@ -1,6 +1,6 @@
 // The driver module's string table and version record for POSIX builds; on
 // Windows the same texts and values come from module.rc.
-#include "module/version_info.h"
+#include "runtime/version.h"
 #include "platform/resource_records.h"
 
 namespace {

@@ -7,13 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "description/custom_properties_editor.h"
 #include "description/custom_property_names.h"
 #include "description/driver_identity.h"
 #include "description/hpgl2_class_factory.h"
 #include "description/hpgl2plcaps.h"
 #include "description/hpgl2plcfg.h"
 #include "description/hpgl2pldef.h"
-#include "module/module_instance.h"
+#include "runtime/module_instance.h"
 #include "platform/platform.h"
 #include "tests/support/module_identity.h"
 
@@ -117,6 +118,36 @@ TEST_F(DefinitionTest, AnswersAboutTheUserInterface) {
   EXPECT_TRUE(def->get_driver_hints_helpfile(file, topic));
   EXPECT_EQ(file, u"drvtvk3.chm");
   EXPECT_EQ(topic, u"ＫＶＸドライバについて");
+}
+
+// An editor that records the call and answers as told.
+struct recording_editor : tvk3::custom_properties_editor {
+  bool answer = false;
+  mutable HT_Plotter_Definition* seen_definition = nullptr;
+  mutable HT_Window_Handle seen_parent = nullptr;
+  bool edit(HT_Plotter_Definition& definition, HT_Window_Handle parent) const override {
+    seen_definition = &definition;
+    seen_parent = parent;
+    return answer;
+  }
+};
+
+TEST_F(DefinitionTest, CustomConfigureOpensTheInstalledEditorOnly) {
+  HT_Smart_Pointer<HT_HPGL2_Plotter_Definition> def(new HT_HPGL2_Plotter_Definition(handler()));
+  int host_window = 0;
+  HT_Window_Handle const window = &host_window;
+  ASSERT_EQ(tvk3::installed_custom_properties_editor(), nullptr);
+  EXPECT_FALSE(def->CustomConfigure(window));  // no dialogs: nothing shown, nothing confirmed
+
+  for (const bool confirmed : {true, false}) {
+    recording_editor editor;
+    editor.answer = confirmed;
+    tvk3::install_custom_properties_editor(&editor);
+    EXPECT_EQ(def->CustomConfigure(window), confirmed);
+    tvk3::install_custom_properties_editor(nullptr);
+    EXPECT_EQ(editor.seen_definition, def.get());
+    EXPECT_EQ(editor.seen_parent, window);
+  }
 }
 
 // A module identity in a folder of its own, with the model file a test writes.

@@ -1,8 +1,8 @@
 // Raising the module's errors: the fields an HT_Error carries from its raise site.
 #include <gtest/gtest.h>
 
-#include "module/errors.h"
-#include "module/resource_module.h"
+#include "runtime/errors.h"
+#include "runtime/resource_module.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "host/exception.h"
 #include "host/renderer.h"
-#include "module/resource_module.h"
+#include "runtime/resource_module.h"
 #include "platform/platform.h"
 #include "tests/support/module_identity.h"
 

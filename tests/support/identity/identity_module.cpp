@@ -1,7 +1,7 @@
 // A stand-in for the driver module's identity in tests that link the product
 // code directly: a library with the module's version record, placed beside a
 // copy of the model file under its own name.
-#include "module/version_info.h"
+#include "runtime/version.h"
 #include "platform/resource_records.h"
 
 namespace {

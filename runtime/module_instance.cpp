@@ -1,5 +1,5 @@
 // The module instance handle.
-#include "module/module_instance.h"
+#include "runtime/module_instance.h"
 
 namespace tvk3 {
 namespace {

@@ -1,7 +1,7 @@
 // Building and throwing the module's HT_Error.
-#include "module/errors.h"
+#include "runtime/errors.h"
 
-#include "module/resource_module.h"
+#include "runtime/resource_module.h"
 
 namespace tvk3 {
 

@@ -1,6 +1,6 @@
 // The resource module handle and the rule that names the resource module
 // after the driver module's own file.
-#include "module/resource_module.h"
+#include "runtime/resource_module.h"
 
 namespace tvk3 {
 namespace {
