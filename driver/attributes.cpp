@@ -113,10 +113,6 @@ constexpr int picture_start_user_row = 8;
 
 // Merge control: bit of Optional_HPGL2_Cmds_Supported, mnemonics and digits.
 constexpr std::uint32_t merge_control_bit = 0x80;
-constexpr char16_t merge_control[] = u"MC";  // merge control
-constexpr char16_t transparency[] = u"TR";   // transparency mode
-constexpr char16_t on[] = u"1";
-constexpr char16_t off[] = u"0";
 
 }  // namespace
 
@@ -157,12 +153,9 @@ void HPGL2_Driver::merge_and_transparency() {
               config->get_res_color_mem_configuration())
         merge = rcm->merge();
   }
-  const char16_t* digit = merge ? off : on;
-  HT_String text;
-  text.Format(u"%s%s", merge_control, digit);
-  write_text(text);
-  text.Format(u"%s%s", transparency, digit);
-  write_text(text);
+  // MCn  merge control;  TRn  transparency mode.
+  send_always(tvk3::command(merge ? "MC0" : "MC1"));
+  send_always(tvk3::command(merge ? "TR0" : "TR1"));
 }
 
 // [PU]PWwidth when the weight changed; LA1,end[,2,join] for wide lines whose

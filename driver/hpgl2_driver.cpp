@@ -201,9 +201,7 @@ void HPGL2_Driver::begin_picture(const HT_Document_Info& document) {
   merge_and_transparency();
 
   // Select pen 1, lift it and return to absolute plotting at the origin.
-  HT_String start;
-  start.Format(u"%s1%s%s0,0", u"SP", u"PU", u"PA");
-  write_text(start.str());
+  send_always(tvk3::command("SP1PUPA0,0"));
 
   m_pen_up = true;
   m_current_pen = -1;

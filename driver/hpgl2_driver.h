@@ -12,6 +12,7 @@
 #include <deque>
 
 #include "driver/attribute_cache.h"
+#include "driver/command.h"
 #include "driver/custom_property_copies.h"
 #include "host/plotter_io.h"
 #include "host/plotter_objects.h"
@@ -163,6 +164,18 @@ class HPGL2_Driver : public HT_Plotter_Device_Data {
   }
 
  protected:
+  // The one Emulation gate of the command builders: while the Emulation copy
+  // is 0 they write nothing (but still track the pen state).
+  bool gate_open() const { return emulation() != 0; }
+  // Writes a command through write_output when the gate is open.
+  void send(const tvk3::command& text) {
+    if (gate_open()) send_always(text);
+  }
+  // Writes a command whatever the gate says (job framing, page set-up and
+  // the few builders that are not gated).
+  void send_always(const tvk3::command& text) {
+    if (text.size() > 0) write_output(text.bytes(), static_cast<int>(text.size()));
+  }
   // Converts wide text to code page 1252 (one byte per unit) and writes it.
   void write_text(const char16_t* text, std::size_t length);
   void write_text(std::u16string_view text) { write_text(text.data(), text.size()); }

@@ -5,7 +5,6 @@
 
 #include "driver/device_rounding.h"
 #include "driver/hpgl2_driver.h"
-#include "host/string.h"
 
 namespace {
 // Millimetres per inch, held in single precision: in the double-precision
@@ -48,28 +47,22 @@ void HPGL2_Driver::page_setup() {
   const std::int32_t device_height =
       tvk3::clamp_truncate(static_cast<double>(static_cast<float>(plot_height) / down));
 
-  HT_String text;
+  using tvk3::command;
   // PSlength,width  plot size.
-  text.Format(u"PS%ld,%ld", static_cast<long>(plot_height), static_cast<long>(plot_width));
-  write_text(text);
+  send_always(command("PS") << plot_height << ',' << plot_width);
   // IPp1x,p1y,p2x,p2y  scaling points: P1 at the far end of x, P2 on y; rotated,
   // P1 on y and P2 at the far end of x.
   if (m_rotated == 0)
-    text.Format(u"IP%ld,0,0,%ld", static_cast<long>(plot_width), static_cast<long>(plot_height));
+    send_always(command("IP") << plot_width << ",0,0," << plot_height);
   else
-    text.Format(u"IP0,%ld,%ld,0", static_cast<long>(plot_height), static_cast<long>(plot_width));
-  write_text(text);
+    send_always(command("IP0,") << plot_height << ',' << plot_width << ",0");
   // SC0,xmax,0,ymax  user units are device units.
-  text.Format(u"SC0,%ld,0,%ld", static_cast<long>(device_width), static_cast<long>(device_height));
-  write_text(text);
+  send_always(command("SC0,") << device_width << ",0," << device_height);
   // IW;  input window: the whole page.
-  write_text(u"IW;");
+  send_always(command("IW;"));
   // PUPA0,0PR  pen up at the origin, then relative plotting (begin picture
   // returns to absolute).
-  write_text(u"PUPA0,0PR");
-  if (m_rotated != 0) {
-    // RO90  rotate the coordinate system by 90 degrees.
-    text.Format(u"%s90", u"RO");
-    write_text(text);
-  }
+  send_always(command("PUPA0,0PR"));
+  // RO90  rotate the coordinate system by 90 degrees.
+  if (m_rotated != 0) send_always(command("RO90"));
 }

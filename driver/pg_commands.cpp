@@ -1,46 +1,16 @@
-// HP-GL/2 command builders: one command each, gated by the Emulation copy
-// (nothing is written while it is 0, but the pen state is still tracked),
-// with the pen position tracking and the encoded-number forms of PE.
-// plot_point is the hot path of large drawings: it formats into a stack
+// HP-GL/2 command builders: one command each, sent through the Emulation
+// gate (nothing is written while it is 0, but the pen state is still
+// tracked), with the pen position tracking and the encoded-number forms of
+// PE. plot_point is the hot path of large drawings: it formats into a stack
 // buffer by hand and hands the channel one write per call.
 #include <array>
 #include <cstdint>
 #include <string_view>
 
+#include "driver/command.h"
 #include "driver/hpgl2_driver.h"
-#include "host/string.h"
 
 namespace {
-
-// The mnemonics the builders are made of.
-namespace mnemonic {
-constexpr char16_t PU[] = u"PU";  // pen up
-constexpr char16_t PD[] = u"PD";  // pen down
-constexpr char16_t PA[] = u"PA";  // plot absolute
-constexpr char16_t SP[] = u"SP";  // select pen
-constexpr char16_t PW[] = u"PW";  // pen width
-constexpr char16_t WU0[] = u"WU0";  // pen width unit: millimetres
-constexpr char16_t WU1[] = u"WU1";  // pen width unit: relative
-constexpr char16_t LT[] = u"LT";  // line type
-constexpr char16_t LA[] = u"LA";  // line attributes
-constexpr char16_t UL[] = u"UL";  // user-defined line type
-constexpr char16_t CI[] = u"CI";  // circle
-constexpr char16_t AA[] = u"AA";  // arc absolute
-constexpr char16_t PM[] = u"PM";  // polygon mode
-constexpr char16_t FP[] = u"FP";  // fill polygon
-constexpr char16_t EA[] = u"EA";  // edge rectangle absolute
-constexpr char16_t RR[] = u"RR";  // fill rectangle relative
-constexpr char16_t AC[] = u"AC";  // anchor corner
-constexpr char16_t FT[] = u"FT";  // fill type
-constexpr char16_t RF[] = u"RF";  // raster fill definition
-constexpr char16_t NP[] = u"NP";  // number of pens
-constexpr char16_t CR[] = u"CR";  // colour range
-constexpr char16_t PC[] = u"PC";  // pen colour
-constexpr char16_t RP[] = u"RP";  // replot
-constexpr char16_t terminator[] = u";";  // ends an open command (PE)
-constexpr char16_t zero[] = u"0";
-constexpr char16_t two[] = u"2";
-}  // namespace mnemonic
 
 // The PE text pieces of plot_point, as bytes: they are ASCII, which code page
 // 1252 maps to itself, so they need no conversion.
@@ -57,16 +27,16 @@ constexpr std::string_view plot_absolute_bytes = "PA";  // plot absolute
 // percent of the pattern length). There is no row 5.
 struct user_line_row {
   int row;
-  const char16_t* parameters;
+  std::string_view parameters;
 };
 inline constexpr std::array<user_line_row, 7> user_line_rows{{
-    {1, u"3,30,20"},
-    {2, u"3,0,20"},
-    {3, u"3,26,12,0,12"},
-    {4, u"3,25,75"},
-    {6, u"3,75,25"},
-    {7, u"3,60,40"},
-    {8, u"6,40,12,12,12,12,12"},
+    {1, "3,30,20"},
+    {2, "3,0,20"},
+    {3, "3,26,12,0,12"},
+    {4, "3,25,75"},
+    {6, "3,75,25"},
+    {7, "3,60,40"},
+    {8, "6,40,12,12,12,12,12"},
 }};
 static_assert(user_line_rows.size() == 7);
 
@@ -148,54 +118,39 @@ int HPGL2_Driver::encode_pe_8bit(std::int32_t value, unsigned char* buffer) {
   return encode_pe_number<6>(value, buffer);
 }
 
+using tvk3::command;
+
 // RPn;  replot: n further copies of the page.
 void HPGL2_Driver::replot(int copies) {
-  if (copies <= 1 || emulation() == 0) return;
-  HT_String text;
-  text.Format(u"%s%d;", mnemonic::RP, copies - 1);
-  write_text(text);
+  if (copies <= 1) return;
+  send(command("RP") << copies - 1 << ';');
 }
 
 // ;PUSP0;PG;  close any open command, lift and put the pen away, advance the page.
 // m_pe_open stays set: the next terminate_encoded writes one spare ";".
-void HPGL2_Driver::end_page() {
-  if (emulation() == 0) return;
-  write_text(u";PUSP0;PG;");
-}
+void HPGL2_Driver::end_page() { send(command(";PUSP0;PG;")); }
 
-// PD
-void HPGL2_Driver::pen_down() {
-  if (emulation() == 0) return;
-  write_text(mnemonic::PD);
-}
+// PD  pen down.
+void HPGL2_Driver::pen_down() { send(command("PD")); }
 
-// PU
-void HPGL2_Driver::pen_up() {
-  if (emulation() == 0) return;
-  write_text(mnemonic::PU);
-}
+// PU  pen up.
+void HPGL2_Driver::pen_up() { send(command("PU")); }
 
-// SPpen  (nothing when the pen is already selected)
+// SPpen  select pen (nothing when the pen is already selected).
 void HPGL2_Driver::select_pen(int pen) {
   if (pen == m_current_pen) return;
   m_previous_pen = m_current_pen;
   m_current_pen = pen;
-  if (emulation() == 0) return;
-  HT_String text;
-  text.Format(u"%s%d", mnemonic::SP, pen);
-  write_text(text);
+  send(command("SP") << pen);
 }
 
 // LT  solid line (type -100);  LTtype,length,1  pattern length in millimetres.
 void HPGL2_Driver::line_type(int type, float length) {
-  if (emulation() == 0) return;
   if (type == -100) {
-    write_text(mnemonic::LT);
+    send(command("LT"));
     return;
   }
-  HT_String text;
-  text.Format(u"%s%d,%f,1", mnemonic::LT, type, static_cast<double>(length));
-  write_text(text);
+  send(command("LT") << type << ',' << tvk3::decimals(length, 6) << ",1");
 }
 
 // Moves the pen to (x, y), raised when up. Absolute form: [PU|PD][PAx,y].
@@ -203,7 +158,7 @@ void HPGL2_Driver::line_type(int type, float length) {
 // y as encoded numbers; the PE stays open for the following points.
 void HPGL2_Driver::plot_point(int x, int y, bool up) {
   if (m_polygon_mode == 0 && x == m_last_x && y == m_last_y && up == m_pen_up) return;
-  const bool gate = HPGL2_Driver::emulation() != 0;
+  const bool gate = gate_open();
   // "PE7<=" and two 7-digit numbers, or "PU" "PA" and two 11-character numbers.
   std::array<char, 32> buffer;
   char* out = buffer.data();
@@ -253,203 +208,125 @@ void HPGL2_Driver::plot_point(int x, int y, bool up) {
   if (length > 0) HPGL2_Driver::write_output(reinterpret_cast<const unsigned char*>(buffer.data()), length);
 }
 
-// RRwidth,height
+// RRwidth,height  fill rectangle relative.
 void HPGL2_Driver::relative_rectangle(int width, int height) {
-  if (emulation() == 0) return;
-  HT_String text;
-  text.Format(u"%s%d,%d", mnemonic::RR, width, height);
-  write_text(text);
+  send(command("RR") << width << ',' << height);
 }
 
-// CIradius  around the current pen position; x and y are not sent.
-void HPGL2_Driver::circle(int, int, int radius) {
-  if (emulation() == 0) return;
-  HT_String text;
-  text.Format(u"%s%d", mnemonic::CI, radius);
-  write_text(text);
-}
+// CIradius  circle around the current pen position; x and y are not sent.
+void HPGL2_Driver::circle(int, int, int radius) { send(command("CI") << radius); }
 
-// EAx1,y1  from the current pen position to the opposite corner.
+// EAx1,y1  edge rectangle from the current pen position to the opposite corner.
 void HPGL2_Driver::edge_rectangle(int, int, int x1, int y1) {
-  if (emulation() == 0) return;
-  HT_String text;
-  text.Format(u"%s%d,%d", mnemonic::EA, x1, y1);
-  write_text(text);
+  send(command("EA") << x1 << ',' << y1);
 }
 
-// PDAAx,y,sweep  pen down, arc around (x, y) through sweep degrees.
+// PDAAx,y,sweep  pen down, arc absolute around (x, y) through sweep degrees.
 void HPGL2_Driver::arc_absolute(int x, int y, int, float sweep) {
-  if (emulation() == 0) return;
-  HT_String text;
-  text.Format(u"%s%s%d,%d,%.1f", mnemonic::PD, mnemonic::AA, x, y, static_cast<double>(sweep));
-  write_text(text);
+  send(command("PDAA") << x << ',' << y << ',' << tvk3::decimals(sweep, 1));
 }
 
-// ACx,y
-void HPGL2_Driver::anchor_corner(int x, int y) {
-  if (emulation() == 0) return;
-  HT_String text;
-  text.Format(u"%s%d,%d", mnemonic::AC, x, y);
-  write_text(text);
-}
+// ACx,y  anchor corner of fill patterns.
+void HPGL2_Driver::anchor_corner(int x, int y) { send(command("AC") << x << ',' << y); }
 
 // PM0  open the polygon buffer; its first vertex is always sent.
 void HPGL2_Driver::begin_polygon() {
   m_polygon_mode = 1;
-  if (emulation() == 0) return;
-  HT_String text;
-  text.Format(u"%s%s", mnemonic::PM, mnemonic::zero);
-  write_text(text);
+  send(command("PM0"));
 }
 
 // A polygon vertex: a plot_point that is never skipped as the first vertex.
 void HPGL2_Driver::polygon_vertex(int x, int y, bool up) {
-  if (emulation() != 0) plot_point(x, y, up);
+  if (gate_open()) plot_point(x, y, up);
   m_polygon_mode = 0;
 }
 
 // PM2FP  close the polygon buffer and fill it.
 void HPGL2_Driver::close_and_fill_polygon() {
   m_polygon_mode = 0;
-  if (emulation() == 0) return;
-  HT_String text;
-  text.Format(u"%s%s%s", mnemonic::PM, mnemonic::two, mnemonic::FP);
-  write_text(text);
+  send(command("PM2FP"));
 }
 
-// ;  ends an open PE.
+// ;  ends an open PE. While the gate is closed the PE counts as still open.
 void HPGL2_Driver::terminate_encoded() {
-  if (emulation() == 0) return;
-  if (m_pe_open) write_text(mnemonic::terminator);
+  if (!gate_open()) return;
+  if (m_pe_open) send(command(";"));
   m_pe_open = false;
 }
 
-// LA1,cap,2,join  with either pair left out when its value is 0 (unchanged).
+// LA1,cap,2,join  line attributes, with either pair left out when its value
+// is 0 (unchanged).
 void HPGL2_Driver::line_attributes(int cap, int join) {
-  if ((cap == 0 && join == 0) || emulation() == 0) return;
-  HT_String text(mnemonic::LA);
-  HT_String pair;
-  if (cap != 0) {
-    pair.Format(u"1,%d", cap);
-    text.concatenate(pair);
-  }
-  if (join != 0) {
-    pair.Format(cap != 0 ? u",2,%d" : u"2,%d", join);
-    text.concatenate(pair);
-  }
-  write_text(text);
+  if (cap == 0 && join == 0) return;
+  command text("LA");
+  if (cap != 0) text << "1," << cap;
+  if (join != 0) text << (cap != 0 ? ",2," : "2,") << join;
+  send(text);
 }
 
-// ULindex,gap1,gap2,...  one of the rows of user_line_rows. Callers pass
-// only those rows; any other row writes nothing.
+// ULindex,gap1,gap2,...  user-defined line type: one of the rows of
+// user_line_rows. Callers pass only those rows; any other row writes nothing.
 void HPGL2_Driver::user_line_type(int row) {
-  if (emulation() == 0) return;
   for (const user_line_row& entry : user_line_rows) {
     if (entry.row != row) continue;
-    HT_String text(mnemonic::UL);
-    text.concatenate(entry.parameters);
-    write_text(text);
+    send(command("UL") << entry.parameters);
     return;
   }
 }
 
 // NPcountCR0,255,0,255,0,255  pen count and the 0..255 colour range.
 void HPGL2_Driver::number_of_pens(int count) {
-  if (emulation() == 0) return;
-  HT_String text;
-  text.Format(u"%s%d%s0,255,0,255,0,255", mnemonic::NP, count, mnemonic::CR);
-  write_text(text);
+  send(command("NP") << count << "CR0,255,0,255,0,255");
 }
 
-// PCpen,red,green,blue  (a pen set to black is remembered as the black pen)
+// PCpen,red,green,blue  pen colour (a pen set to black is remembered as the black pen).
 void HPGL2_Driver::pen_color(int pen, int red, int green, int blue) {
   if (red == 0 && green == 0 && blue == 0) m_black_pen = pen;
-  if (emulation() == 0) return;
-  HT_String text;
-  text.Format(u"%s%d,%d,%d,%d", mnemonic::PC, pen, red, green, blue);
-  write_text(text);
+  send(command("PC") << pen << ',' << red << ',' << green << ',' << blue);
 }
 
-// PWwidth  all pens (pen -1);  PWwidth,pen  one pen.
+// PWwidth  pen width of all pens (pen -1);  PWwidth,pen  of one pen.
 void HPGL2_Driver::pen_width(int pen, float width) {
-  if (emulation() == 0) return;
-  HT_String text;
-  if (pen == -1)
-    text.Format(u"%s%f", mnemonic::PW, static_cast<double>(width));
-  else
-    text.Format(u"%s%f,%d", mnemonic::PW, static_cast<double>(width), pen);
-  write_text(text);
+  command text("PW");
+  text << tvk3::decimals(width, 6);
+  if (pen != -1) text << ',' << pen;
+  send(text);
 }
 
 // WU0  widths in millimetres (mode -1);  WU1  relative widths.
-void HPGL2_Driver::width_unit(int mode) {
-  if (emulation() == 0) return;
-  write_text(mode == -1 ? mnemonic::WU0 : mnemonic::WU1);
-}
+void HPGL2_Driver::width_unit(int mode) { send(command(mode == -1 ? "WU0" : "WU1")); }
 
-// RFindex,width,height,p,p,...  one value per pixel, row by row, each row a
-// byte read from bit width-1 down to bit 0. Patterns are at most 8 wide;
-// bits beyond the byte count as clear.
+// RFindex,width,height,p,p,...  raster fill definition: one value per pixel,
+// row by row, each row a byte read from bit width-1 down to bit 0. Patterns
+// are at most 8 wide; bits beyond the byte count as clear.
 void HPGL2_Driver::raster_fill(int index, int width, int height, const unsigned char* rows,
                                int set_value, int clear_value) {
-  if (emulation() == 0) return;
-  HT_String text;
-  text.Format(u"%s%d,%d,%d", mnemonic::RF, index, width, height);
-  std::u16string& out = text.str();
-  char number[12];
+  command text("RF");
+  text << index << ',' << width << ',' << height;
   for (int row = 0; row < height; ++row) {
     const unsigned bits = rows ? rows[row] : 0u;
     for (int bit = width - 1; bit >= 0; --bit) {
       const bool set = bit < 8 && ((bits >> bit) & 1u) != 0;
-      const char* end = append_decimal(number, set ? set_value : clear_value);
-      out += u',';
-      for (const char* c = number; c != end; ++c) out += static_cast<char16_t>(*c);
+      text << ',' << (set ? set_value : clear_value);
     }
   }
-  write_text(text);
+  send(text);
 }
 
-// FT  solid fill.
-void HPGL2_Driver::fill_solid() {
-  if (emulation() == 0) return;
-  write_text(mnemonic::FT);
-}
+// FT  fill type: solid.
+void HPGL2_Driver::fill_solid() { send(command("FT")); }
 
-// FT4,15  cross-hatch, spacing 15.
-void HPGL2_Driver::fill_cross_hatch() {
-  if (emulation() == 0) return;
-  HT_String text;
-  text.Format(u"%s%d,%d", mnemonic::FT, 4, 15);
-  write_text(text);
-}
+// FT4,15  fill type: cross-hatch, spacing 15.
+void HPGL2_Driver::fill_cross_hatch() { send(command("FT4,15")); }
 
-// FT3,15,0  parallel hatch at 0 degrees.
-void HPGL2_Driver::fill_hatch_0() {
-  if (emulation() == 0) return;
-  HT_String text;
-  text.Format(u"%s%d,%d,%d", mnemonic::FT, 3, 15, 0);
-  write_text(text);
-}
+// FT3,15,0  fill type: parallel hatch at 0 degrees.
+void HPGL2_Driver::fill_hatch_0() { send(command("FT3,15,0")); }
 
-// FT3,15,45
-void HPGL2_Driver::fill_hatch_45() {
-  if (emulation() == 0) return;
-  HT_String text;
-  text.Format(u"%s%d,%d,%d", mnemonic::FT, 3, 15, 45);
-  write_text(text);
-}
+// FT3,15,45  parallel hatch at 45 degrees.
+void HPGL2_Driver::fill_hatch_45() { send(command("FT3,15,45")); }
 
-// FT3,15,135
-void HPGL2_Driver::fill_hatch_135() {
-  if (emulation() == 0) return;
-  HT_String text;
-  text.Format(u"%s%d,%d,%d", mnemonic::FT, 3, 15, 135);
-  write_text(text);
-}
+// FT3,15,135  parallel hatch at 135 degrees.
+void HPGL2_Driver::fill_hatch_135() { send(command("FT3,15,135")); }
 
-// FT3,15,90  written whatever the Emulation copy says.
-void HPGL2_Driver::fill_hatch_90() {
-  HT_String text;
-  text.Format(u"%s%d,%d,%d", mnemonic::FT, 3, 15, 90);
-  write_text(text);
-}
+// FT3,15,90  parallel hatch at 90 degrees, written whatever the Emulation copy says.
+void HPGL2_Driver::fill_hatch_90() { send_always(command("FT3,15,90")); }
