@@ -117,7 +117,8 @@ class HT_Plot_Config_Object : public HT_Counted {
   X(HD_Create_ResColorMem_Validator, HT_Plot_Config_Object)               \
   X(HD_Create_Plotter_Validator, HT_Plot_Config_Object)
 
-#define HT_DECLARE_CREATOR(name, type) virtual type* name();
+// (A type name cannot stand in parentheses.)
+#define HT_DECLARE_CREATOR(name, type) virtual type* name();  // NOLINT(bugprone-macro-parentheses)
 
 class HT_Plotter_Class_Factory : public HT_Counted {
  public:

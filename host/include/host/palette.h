@@ -58,7 +58,9 @@ class HT_Palette : public HT_Counted {
  public:
   static constexpr int size = 256;
   HT_Palette() = default;
-  HT_Palette(const HT_Palette& other) : HT_Counted(), m_entries(other.m_entries) {}
+  // A copy is a new object with a reference count of its own.
+  HT_Palette(const HT_Palette& other)  // NOLINT(bugprone-copy-constructor-init)
+      : HT_Counted(), m_entries(other.m_entries) {}
   ~HT_Palette() override;
 
   // Writable access; counts as a change of the palette.
