@@ -12,7 +12,7 @@
 #include <deque>
 
 #include "driver/attribute_cache.h"
-#include "driver/custom_property_copies.h"
+#include "description/custom_property_copies.h"
 #include "host/plotter_io.h"
 #include "host/plotter_objects.h"
 #include "host/progress.h"

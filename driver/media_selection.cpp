@@ -8,6 +8,7 @@
 #include <span>
 
 #include "description/device_option_tables.h"
+#include "description/user_code.h"
 #include "driver/device_rounding.h"
 #include "driver/hpgl2_driver.h"
 
@@ -89,16 +90,6 @@ bool printer_stamp_group(const custom_property_copies& p) {
 }
 
 }  // namespace
-
-int media_source_index_of(std::u16string_view source_name) {
-  int index = -1;
-  for (int n = 0; n <= 21; ++n) {
-    std::u16string name = u"P";
-    append_number(name, n);
-    if (source_name == name) index = n;
-  }
-  return index;
-}
 
 int roll_standard_flag(int device_id, std::u16string_view media_type_name) {
   for (std::u16string_view name : tables::roll_standard_names(device_id))
@@ -218,20 +209,13 @@ std::u16string media_finishing_sequence(const custom_property_copies& p, const m
   return out;
 }
 
-bool user_code_is_safe(std::u16string_view code) {
-  for (char16_t c : code)
-    if (c == u'"' || c < 0x20 || c == 0x7F) return false;
-  return true;
-}
-
 std::u16string job_header_text(const custom_property_copies& p, const media_selection& m) {
   std::u16string out;
   out += tables::universal_exit_pjl;
   out += tables::job_start;
   if (p.CanDoUserCode != 0) {
-    const std::u16string_view code = p.UserCode;
     out += tables::user_code_prefix;
-    if (user_code_is_safe(code)) out += code;
+    out += user_code_sent(p.UserCode);
     out += tables::user_code_suffix;
   }
   // With CanDoNeo the printer's own tray setting (entry 0) goes with the media instructions.
@@ -273,7 +257,7 @@ HT_Smart_Pointer<HT_Media_Configuration> media_configuration(HT_Plotter_Definiti
 
 void HPGL2_Driver::select_media_source() {
   HT_Smart_Pointer<HT_Media_Configuration> media = media_configuration(m_plotter_def);
-  m_source_index = media ? tvk3::media_source_index_of(media->source_name().str()) : -1;
+  m_source_index = media ? tvk3::tables::media_source_index(media->source_name().str()) : -1;
 }
 
 void HPGL2_Driver::select_roll_standard() {
