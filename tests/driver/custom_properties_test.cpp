@@ -142,7 +142,7 @@ TEST_F(driver_test, CopiesEveryItemThatExists) {
   host.set_string(u"Stamp", u"1");  // text data is read by its integer value
   host.set_long(u"CanDoUserCode", 1);
   host.set_string(u"UserCode", u"1234");
-  host.set_capability(u"Optional_HPGL2_Cmds_Supported", 0x81);
+  host.set_capability(u"Optional_HPGL2_Cmds_Supported", 0x81);  // the name as the model file spells it
   adopt();
   const tvk3::custom_property_copies& p = driver->properties();
   EXPECT_EQ(p.Device_ID, 8);
