@@ -17,10 +17,6 @@ namespace {
 
 namespace tables = tvk3::tables;
 
-bool begins_with(std::u16string_view text, std::u16string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 bool one_of(int value, std::initializer_list<int> set) {
   return std::find(set.begin(), set.end(), value) != set.end();
 }
@@ -52,12 +48,6 @@ const source_classes& classes_of(int device_id) {
 constexpr int neo_roll_last = 3;
 constexpr int neo_sheet_first = 4, neo_sheet_last = 7;
 constexpr std::array<int, 5> neo_cut_sources = {8, 9, 10, 11, 12};
-
-// Roll standard names by model group; any other Device_ID has none.
-struct roll_standard_row {
-  std::initializer_list<int> devices;
-  std::initializer_list<std::u16string_view> names;
-};
 
 void append_number(std::u16string& out, long long value) {
   const std::string digits = std::to_string(value);
@@ -98,13 +88,13 @@ int roll_standard_flag(int device_id, std::u16string_view media_type_name) {
 }
 
 std::u16string printer_size_name(std::u16string_view size_name) {
-  if (begins_with(size_name, tables::user_size_prefix)) return std::u16string(tables::user_defined_size);
+  if (size_name.starts_with(tables::user_size_prefix)) return std::u16string(tables::user_defined_size);
   return std::u16string(size_name);
 }
 
 bool is_irregular_size(std::u16string_view size_name) {
   for (std::u16string_view prefix : tables::irregular_size_prefixes)
-    if (begins_with(size_name, prefix)) return true;
+    if (size_name.starts_with(prefix)) return true;
   return false;
 }
 
@@ -136,7 +126,7 @@ std::u16string media_finishing_sequence(const custom_property_copies& p, const m
   std::u16string out;
   const std::u16string size = printer_size_name(m.size_name);
   const bool irregular = is_irregular_size(size);
-  const bool user_defined = begins_with(size, tables::user_defined_size);
+  const bool user_defined = size.starts_with(tables::user_defined_size);
   const bool roll = is_roll_source(p, m.source_index);
   const bool sheet = is_sheet_source(p, m.source_index);
   const bool neo = p.CanDoNeo != 0;
@@ -187,7 +177,7 @@ std::u16string media_finishing_sequence(const custom_property_copies& p, const m
   if (is_cut_source(p, m.source_index) && (neo || !user_defined)) out += tables::cut_command;
   if (sheet) {
     const bool double_length =
-        begins_with(size, tables::size_a1x2) || begins_with(size, tables::size_a1_x_2);
+        size.starts_with(tables::size_a1x2) || size.starts_with(tables::size_a1_x_2);
     if (neo ? !user_defined : !(double_length || user_defined)) out += tables::cut_command;
   }
   // 15. and 16. Custom sizes (only for sizes whose dimensions the model lists).
@@ -195,8 +185,8 @@ std::u16string media_finishing_sequence(const custom_property_copies& p, const m
     const size_dimensions& d = *m.dimensions;
     if (is_custom_size_source(p, m.source_index))
       append_two_numbers(out, tables::custom_size_fixed, d.width, d.length);
-    const bool free_size = begins_with(size, tables::size_a1x2) ||
-                           begins_with(size, tables::size_a1_x_2) || user_defined;
+    const bool free_size = size.starts_with(tables::size_a1x2) ||
+                           size.starts_with(tables::size_a1_x_2) || user_defined;
     if (sheet && free_size) {
       if (neo)
         append_two_numbers(out, tables::custom_size_free, d.length, d.width);
