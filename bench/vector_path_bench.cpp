@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "description/optional_commands.h"
 #include "driver/hpgl2_driver.h"
 #include "host/actions.h"
 #include "host/class_factory.h"
@@ -41,8 +42,8 @@ class bench_host {
     add_long(*config, u"CanDoGraySW", 1);
     if (encoded) {
       HT_Smart_Pointer<HT_Custom_Capability> cap(new HT_Custom_Capability());
-      cap->set_name(HT_String(u"Optional_HPGL2_Cmds_Supported"));
-      HT_Smart_Pointer<HT_Custom_Data> bits(new HT_Std_Long_Custom_Data(0x01));
+      cap->set_name(HT_String(tvk3::optional_commands::hpgl2_capability));
+      HT_Smart_Pointer<HT_Custom_Data> bits(new HT_Std_Long_Custom_Data(tvk3::optional_commands::encoded_polylines));
       cap->set_value(bits.get());
       caps->get_custom_capabilities()->add(cap.get());
     }

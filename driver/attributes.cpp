@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "description/optional_commands.h"
 #include "driver/hpgl2_driver.h"
 #include "driver/pen_number.h"
 #include "host/string.h"
@@ -111,9 +112,6 @@ constexpr int round_join = 4;
 // UL6,40,12,12,12,12,12 at picture start.
 constexpr int picture_start_user_row = 8;
 
-// Merge control: bit of Optional_HPGL2_Cmds_Supported, mnemonics and digits.
-constexpr std::uint32_t merge_control_bit = 0x80;
-
 }  // namespace
 
 // WU1 then PWwidth,pen for every numbered pen of the configuration, in tenths.
@@ -144,7 +142,7 @@ void HPGL2_Driver::default_line_attributes() {
 // MC1TR1 (merge on, white transparent) unless the configuration merges
 // itself, then MC0TR0. Written directly, whatever Emulation says.
 void HPGL2_Driver::merge_and_transparency() {
-  if ((m_optional_hpgl2_cmds & merge_control_bit) == 0) return;
+  if ((m_optional_hpgl2_cmds & tvk3::optional_commands::merge_control) == 0) return;
   bool merge = false;
   if (m_plotter_def) {
     if (HT_Smart_Pointer<HT_Plotter_Configuration> config =

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <deque>
 
+#include "description/custom_property_copies.h"
 #include "driver/attribute_cache.h"
 #include "driver/command.h"
-#include "driver/custom_property_copies.h"
 #include "host/plotter_io.h"
 #include "host/plotter_objects.h"
 #include "host/progress.h"

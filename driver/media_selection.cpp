@@ -8,6 +8,7 @@
 #include <span>
 
 #include "description/device_option_tables.h"
+#include "description/user_code.h"
 #include "driver/device_rounding.h"
 #include "driver/hpgl2_driver.h"
 
@@ -15,10 +16,6 @@ namespace tvk3 {
 namespace {
 
 namespace tables = tvk3::tables;
-
-bool begins_with(std::u16string_view text, std::u16string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
 
 bool one_of(int value, std::initializer_list<int> set) {
   return std::find(set.begin(), set.end(), value) != set.end();
@@ -52,12 +49,6 @@ constexpr int neo_roll_last = 3;
 constexpr int neo_sheet_first = 4, neo_sheet_last = 7;
 constexpr std::array<int, 5> neo_cut_sources = {8, 9, 10, 11, 12};
 
-// Roll standard names by model group; any other Device_ID has none.
-struct roll_standard_row {
-  std::initializer_list<int> devices;
-  std::initializer_list<std::u16string_view> names;
-};
-
 void append_number(std::u16string& out, long long value) {
   const std::string digits = std::to_string(value);
   out.append(digits.begin(), digits.end());
@@ -90,16 +81,6 @@ bool printer_stamp_group(const custom_property_copies& p) {
 
 }  // namespace
 
-int media_source_index_of(std::u16string_view source_name) {
-  int index = -1;
-  for (int n = 0; n <= 21; ++n) {
-    std::u16string name = u"P";
-    append_number(name, n);
-    if (source_name == name) index = n;
-  }
-  return index;
-}
-
 int roll_standard_flag(int device_id, std::u16string_view media_type_name) {
   for (std::u16string_view name : tables::roll_standard_names(device_id))
     if (media_type_name == name) return 1;
@@ -107,13 +88,13 @@ int roll_standard_flag(int device_id, std::u16string_view media_type_name) {
 }
 
 std::u16string printer_size_name(std::u16string_view size_name) {
-  if (begins_with(size_name, tables::user_size_prefix)) return std::u16string(tables::user_defined_size);
+  if (size_name.starts_with(tables::user_size_prefix)) return std::u16string(tables::user_defined_size);
   return std::u16string(size_name);
 }
 
 bool is_irregular_size(std::u16string_view size_name) {
   for (std::u16string_view prefix : tables::irregular_size_prefixes)
-    if (begins_with(size_name, prefix)) return true;
+    if (size_name.starts_with(prefix)) return true;
   return false;
 }
 
@@ -145,7 +126,7 @@ std::u16string media_finishing_sequence(const custom_property_copies& p, const m
   std::u16string out;
   const std::u16string size = printer_size_name(m.size_name);
   const bool irregular = is_irregular_size(size);
-  const bool user_defined = begins_with(size, tables::user_defined_size);
+  const bool user_defined = size.starts_with(tables::user_defined_size);
   const bool roll = is_roll_source(p, m.source_index);
   const bool sheet = is_sheet_source(p, m.source_index);
   const bool neo = p.CanDoNeo != 0;
@@ -196,7 +177,7 @@ std::u16string media_finishing_sequence(const custom_property_copies& p, const m
   if (is_cut_source(p, m.source_index) && (neo || !user_defined)) out += tables::cut_command;
   if (sheet) {
     const bool double_length =
-        begins_with(size, tables::size_a1x2) || begins_with(size, tables::size_a1_x_2);
+        size.starts_with(tables::size_a1x2) || size.starts_with(tables::size_a1_x_2);
     if (neo ? !user_defined : !(double_length || user_defined)) out += tables::cut_command;
   }
   // 15. and 16. Custom sizes (only for sizes whose dimensions the model lists).
@@ -204,8 +185,8 @@ std::u16string media_finishing_sequence(const custom_property_copies& p, const m
     const size_dimensions& d = *m.dimensions;
     if (is_custom_size_source(p, m.source_index))
       append_two_numbers(out, tables::custom_size_fixed, d.width, d.length);
-    const bool free_size = begins_with(size, tables::size_a1x2) ||
-                           begins_with(size, tables::size_a1_x_2) || user_defined;
+    const bool free_size = size.starts_with(tables::size_a1x2) ||
+                           size.starts_with(tables::size_a1_x_2) || user_defined;
     if (sheet && free_size) {
       if (neo)
         append_two_numbers(out, tables::custom_size_free, d.length, d.width);
@@ -218,20 +199,13 @@ std::u16string media_finishing_sequence(const custom_property_copies& p, const m
   return out;
 }
 
-bool user_code_is_safe(std::u16string_view code) {
-  for (char16_t c : code)
-    if (c == u'"' || c < 0x20 || c == 0x7F) return false;
-  return true;
-}
-
 std::u16string job_header_text(const custom_property_copies& p, const media_selection& m) {
   std::u16string out;
   out += tables::universal_exit_pjl;
   out += tables::job_start;
   if (p.CanDoUserCode != 0) {
-    const std::u16string_view code = p.UserCode;
     out += tables::user_code_prefix;
-    if (user_code_is_safe(code)) out += code;
+    out += user_code_sent(p.UserCode);
     out += tables::user_code_suffix;
   }
   // With CanDoNeo the printer's own tray setting (entry 0) goes with the media instructions.
@@ -273,7 +247,7 @@ HT_Smart_Pointer<HT_Media_Configuration> media_configuration(HT_Plotter_Definiti
 
 void HPGL2_Driver::select_media_source() {
   HT_Smart_Pointer<HT_Media_Configuration> media = media_configuration(m_plotter_def);
-  m_source_index = media ? tvk3::media_source_index_of(media->source_name().str()) : -1;
+  m_source_index = media ? tvk3::tables::media_source_index(media->source_name().str()) : -1;
 }
 
 void HPGL2_Driver::select_roll_standard() {

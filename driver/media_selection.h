@@ -10,12 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "driver/custom_property_copies.h"
+#include "description/custom_property_copies.h"
 
 namespace tvk3 {
-
-// "P0".."P21" give 0..21; any other name gives -1.
-int media_source_index_of(std::u16string_view source_name);
 
 // 1 when the media type is one of the roll standard names of the model group.
 int roll_standard_flag(int device_id, std::u16string_view media_type_name);
@@ -48,11 +45,6 @@ struct media_selection {
 
 // The media and finishing sequence, in the printer's order.
 std::u16string media_finishing_sequence(const custom_property_copies& p, const media_selection& m);
-
-// The user code as it may go into the PJL string: a value with a double
-// quote or a control character would end the string or the line, so it is
-// sent empty.
-bool user_code_is_safe(std::u16string_view code);
 
 // The whole job header with the media sequence inside.
 std::u16string job_header_text(const custom_property_copies& p, const media_selection& m);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "description/optional_commands.h"
 #include "driver/command.h"
 #include "driver/hpgl2_driver.h"
 
@@ -154,7 +155,7 @@ void HPGL2_Driver::line_type(int type, float length) {
 }
 
 // Moves the pen to (x, y), raised when up. Absolute form: [PU|PD][PAx,y].
-// Encoded form (bit 0x01 of m_optional_hpgl2_cmds): [PE|PE7][<]=xy with x and
+// Encoded form (the encoded-polylines bit of m_optional_hpgl2_cmds): [PE|PE7][<]=xy with x and
 // y as encoded numbers; the PE stays open for the following points.
 void HPGL2_Driver::plot_point(int x, int y, bool up) {
   if (m_polygon_mode == 0 && x == m_last_x && y == m_last_y && up == m_pen_up) return;
@@ -163,7 +164,7 @@ void HPGL2_Driver::plot_point(int x, int y, bool up) {
   std::array<char, 32> buffer;
   char* out = buffer.data();
 
-  if ((m_optional_hpgl2_cmds & 0x01u) != 0) {
+  if ((m_optional_hpgl2_cmds & tvk3::optional_commands::encoded_polylines) != 0) {
     if (!m_pe_open) {
       out = append_bytes(out, m_pe_seven_bit ? pe_start_7bit : pe_start);
       m_pe_open = true;

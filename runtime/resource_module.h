@@ -18,7 +18,4 @@ void set_resource_module(platform::module_handle handle);
 // whole path when it has none, then append "Res.dll".
 std::u16string resource_module_path(const std::u16string& module_path);
 
-// The name the failure message always gives.
-inline constexpr char16_t resource_module_file_name[] = u"TVK3_11_x64_10Res.dll";
-
 }  // namespace tvk3

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "description/custom_properties_editor.h"
-#include "description/custom_property_names.h"
+#include "description/custom_properties.h"
 #include "description/driver_identity.h"
 #include "description/hpgl2_class_factory.h"
 #include "description/hpgl2plcaps.h"

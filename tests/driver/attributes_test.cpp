@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "description/optional_commands.h"
 #include "tests/support/bytes.h"
 #include "tests/support/driver_fixture.h"
 
@@ -49,7 +50,7 @@ class attributes_test : public tvk3_test::driver_test {
   }
   // Opens an encoded polyline, as a polyline in progress leaves it.
   void open_encoded_polyline() {
-    d().m_optional_hpgl2_cmds |= 0x01;
+    d().m_optional_hpgl2_cmds |= tvk3::optional_commands::encoded_polylines;
     d().m_pe_open = true;
   }
   void freeze_anchor(bool on) { driver->option_handle(0, 1)->set_value(on); }
@@ -327,24 +328,25 @@ TEST_F(attributes_test, PictureStartSetsRoundLinesAndCachesThem) {
 }
 
 TEST_F(attributes_test, MergeControlByCapabilityBitAndMergeFlag) {
+  using tvk3::optional_commands::merge_control;
   const struct {
     const char* name;
-    int commands;
+    std::uint32_t commands;
     bool merge;
     int emulation;
     const char* expected;
   } cases[] = {
-      {"merge on, white transparent", 0x80, false, 1, "MC1TR1"},
-      {"configuration merges", 0x80, true, 1, "MC0TR0"},
+      {"merge on, white transparent", merge_control, false, 1, "MC1TR1"},
+      {"configuration merges", merge_control, true, 1, "MC0TR0"},
       {"not gated by Emulation", 0xFF, false, 0, "MC1TR1"},
-      {"bit 0x80 clear", 0x7F, false, 1, ""},
+      {"merge control bit clear", 0xFF & ~merge_control, false, 1, ""},
   };
   for (const auto& c : cases) {
     host.remove_item(u"Emulation");
     host.set_long(u"Emulation", c.emulation);
     host.rcm().set_merge(c.merge);
     start();
-    d().m_optional_hpgl2_cmds = static_cast<std::uint32_t>(c.commands);
+    d().m_optional_hpgl2_cmds = c.commands;
     driver->merge_and_transparency();
     EXPECT_EQ(since(), c.expected) << c.name;
     driver->end_picture_all();

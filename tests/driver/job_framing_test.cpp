@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "description/device_option_tables.h"
+#include "description/user_code.h"
 #include "driver/media_selection.h"
 #include "platform/platform.h"
 #include "tests/support/bytes.h"
@@ -40,7 +42,7 @@ custom_property_copies with(custom_property_copies p, F change) {
 
 std::string sequence(const sequence_case& c) {
   media_selection m;
-  m.source_index = tvk3::media_source_index_of(c.source);
+  m.source_index = tvk3::tables::media_source_index(c.source);
   m.roll_standard = tvk3::roll_standard_flag(c.props.Device_ID, c.type);
   m.size_name = c.size;
   m.dimensions = c.dimensions;
@@ -113,11 +115,11 @@ TEST(MediaSequence, KnownAnswers) {
 }
 
 TEST(MediaSelection, SourceIndexAndRollStandard) {
-  EXPECT_EQ(tvk3::media_source_index_of(u"P0"), 0);
-  EXPECT_EQ(tvk3::media_source_index_of(u"P21"), 21);
-  EXPECT_EQ(tvk3::media_source_index_of(u"P22"), -1);
-  EXPECT_EQ(tvk3::media_source_index_of(u"p1"), -1);
-  EXPECT_EQ(tvk3::media_source_index_of(u"P01"), -1);
+  EXPECT_EQ(tvk3::tables::media_source_index(u"P0"), 0);
+  EXPECT_EQ(tvk3::tables::media_source_index(u"P21"), 21);
+  EXPECT_EQ(tvk3::tables::media_source_index(u"P22"), -1);
+  EXPECT_EQ(tvk3::tables::media_source_index(u"p1"), -1);
+  EXPECT_EQ(tvk3::tables::media_source_index(u"P01"), -1);
   EXPECT_EQ(tvk3::roll_standard_flag(0, u"Roll_Standard3"), 0);
   EXPECT_EQ(tvk3::roll_standard_flag(1, u"Roll_Standard3"), 1);
   EXPECT_EQ(tvk3::roll_standard_flag(8, u"Roll_Standard7"), 1);

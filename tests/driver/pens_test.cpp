@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "description/optional_commands.h"
 #include "driver/image_routines.h"
 #include "host/actions.h"
 #include "host/palette.h"
@@ -360,7 +361,7 @@ TEST_F(pens_test, GreyConditionSendsGreyButKeepsTheColour) {
 TEST_F(pens_test, RedefinitionClosesAnOpenEncodedPolyline) {
   full_colour(true);
   start();
-  d().m_optional_hpgl2_cmds |= 0x01;
+  d().m_optional_hpgl2_cmds |= tvk3::optional_commands::encoded_polylines;
   d().m_pe_open = true;
   EXPECT_EQ(select(coloured(10, 20, 30)), ";PC7,10,20,30SP7");
   EXPECT_FALSE(d().m_pe_open);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "description/optional_commands.h"
 #include "host/smart_pointer.h"
 #include "tests/support/bytes.h"
 #include "tests/support/driver_fixture.h"
@@ -26,8 +27,7 @@ class pg_driver : public HPGL2_Driver {
   using HPGL2_Driver::m_previous_pen;
 };
 
-// Bit of Optional_HPGL2_Cmds_Supported that selects encoded polylines.
-constexpr std::uint32_t encoded_polylines = 0x01;
+using tvk3::optional_commands::encoded_polylines;
 
 // One host and one driver with an open output channel, no picture commands
 // written yet.

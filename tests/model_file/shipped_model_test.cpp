@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "description/optional_commands.h"
 #include "host/caps_loader.h"
 #include "host/class_factory.h"
 #include "host/model_file.h"
@@ -105,13 +106,16 @@ TEST_F(Shipped_Model_Test, EveryCustomPropertyIsCapabilityAndItem) {
   }
   EXPECT_EQ(items->get_custom_config_item(u"Device_ID")->get_data()->long_value(), 8);
   EXPECT_EQ(items->get_custom_config_item(u"Emulation")->get_data()->long_value(), 1);
-  for (const char16_t* bits : {u"Optional_HPGL2_Cmds_Supported", u"Optional_RTL_Cmds_Supported"}) {
+  namespace optional = tvk3::optional_commands;
+  for (std::u16string_view bits : {optional::hpgl2_capability, optional::rtl_capability}) {
     const auto capability = capabilities->get_custom_capability(bits);
     ASSERT_TRUE(capability && capability->get_value()) << utf8(bits);
     EXPECT_EQ(capability->get_value()->type(), HT_Custom_Data_Type::Long);
-    // Only the bits the driver knows: 0x01 and 0x80 (HP-GL/2), 0x40 (RTL).
-    const int known = std::u16string_view(bits) == u"Optional_RTL_Cmds_Supported" ? 0x40 : 0x81;
-    EXPECT_EQ(capability->get_value()->long_value() & ~known, 0) << utf8(bits);
+    // Only the bits the driver knows.
+    const std::uint32_t known = bits == optional::rtl_capability
+                                    ? optional::image_reduction
+                                    : optional::encoded_polylines | optional::merge_control;
+    EXPECT_EQ(static_cast<std::uint32_t>(capability->get_value()->long_value()) & ~known, 0u) << utf8(bits);
   }
 }
 

@@ -1,7 +1,9 @@
 // Printing the definition: identity, help file and every custom property with
-// the value the driver will see.
+// the value the driver will see; where the driver reads an item otherwise
+// (not at all, or as another value), its line says so.
 #include "describe.h"
 
+#include "description/custom_property_reader.h"
 #include "platform/platform.h"
 
 namespace tvk3_plot {
@@ -26,6 +28,24 @@ std::string value_of(const HT_Custom_Data& data) {
   }
 }
 
+// How a fresh driver reads the item, when that is not its data as printed:
+// not at all while its row's condition is 0, or as another value.
+std::string driver_reading(const HT_Custom_Config_Item& item, const HT_Custom_Data& data,
+                           const tvk3::custom_property_copies& seen) {
+  const tvk3::custom_property* row = tvk3::find_custom_property(item.name().str());
+  if (row == nullptr) return {};
+  if (const tvk3::custom_property* condition = tvk3::condition_of(*row);
+      condition != nullptr && seen.*condition->number == 0)
+    return " (not read: " + platform::to_utf8(std::u16string(condition->name)) + " is 0)";
+  const std::string given = text(data.string_value());
+  if (row->kind == tvk3::property_kind::Long) {
+    const std::string read = std::to_string(seen.*row->number);
+    return read == given ? std::string() : " (read as " + read + ")";
+  }
+  const std::string read = platform::to_utf8(seen.*row->text);
+  return read == given ? std::string() : " (read as \"" + read + "\")";
+}
+
 }  // namespace
 
 std::string describe_definition(HT_Plotter_Definition& definition) {
@@ -45,9 +65,12 @@ std::string describe_definition(HT_Plotter_Definition& definition) {
   out += "custom properties:\n";
   if (HT_Smart_Pointer<HT_Plotter_Configuration> config = definition.get_plotter_configuration()) {
     if (HT_Smart_Pointer<HT_Custom_Configurations> items = config->get_custom_configuration()) {
+      tvk3::custom_property_copies seen;
+      tvk3::read_custom_configuration(items.get(), seen);
       for (const auto& item : items->items()) {
         HT_Smart_Pointer<HT_Custom_Data> data = item->get_data();
-        out += "  " + text(item->name()) + " = " + (data ? value_of(*data) : "(no data)") + "\n";
+        out += "  " + text(item->name()) + " = " +
+               (data ? value_of(*data) + driver_reading(*item, *data, seen) : "(no data)") + "\n";
       }
     }
   }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "description/custom_property_reader.h"
+#include "description/user_code.h"
 #include "driver_module.h"
 #include "platform/platform.h"
 
@@ -182,6 +184,32 @@ bool parse_integer(const std::string& text, int& value) {
   return true;
 }
 
+// Warns when the job will not carry the user code as given, judged by the
+// driver's own rule: nothing is sent while CanDoUserCode reads 0; otherwise
+// the kept code (at most 15 characters), or nothing when that is unsafe.
+void check_user_code(const HT_Custom_Configurations& items, std::vector<std::string>& warnings) {
+  tvk3::custom_property_copies seen;
+  tvk3::read_custom_configuration(&items, seen);
+  if (seen.CanDoUserCode == 0) return;
+  HT_Smart_Pointer<HT_Custom_Config_Item> item = items.get_custom_config_item(u"UserCode");
+  HT_Smart_Pointer<HT_Custom_Data> data = item ? item->get_data() : HT_Smart_Pointer<HT_Custom_Data>();
+  if (!data) return;
+  const HT_String value = data->string_value();
+  const std::u16string_view kept = tvk3::user_code_kept(value.str());
+  const std::u16string_view sent = tvk3::user_code_sent(value.str());
+  const std::string shown = "\"" + platform::to_utf8(std::u16string(sent)) + "\"";
+  if (sent.size() != kept.size())
+    warnings.push_back("the user code holds a double quote or a control character; it is sent empty");
+  else if (kept.size() == value.length())
+    return;
+  else if (kept.size() == tvk3::user_code_max_length)
+    warnings.push_back("the user code is longer than " + std::to_string(tvk3::user_code_max_length) +
+                       " characters; it is cut to its first " +
+                       std::to_string(tvk3::user_code_max_length) + " and sent as " + shown);
+  else
+    warnings.push_back("the user code holds a NUL character; it is cut there and sent as " + shown);
+}
+
 }  // namespace
 
 custom_setting parse_set_option(const std::string& text) {
@@ -194,7 +222,9 @@ custom_setting parse_set_option(const std::string& text) {
 void apply_custom_setting(const custom_setting& setting, HT_Plotter_Definition& definition) {
   HT_Plotter_Configuration& config = *definition.get_plotter_configuration();
   int value = 0;
-  if (setting.name != "UserCode" && parse_integer(setting.value, value))
+  const tvk3::custom_property* row = tvk3::find_custom_property(platform::from_utf8(setting.name));
+  const bool text = row != nullptr && row->kind == tvk3::property_kind::String;
+  if (!text && parse_integer(setting.value, value))
     set_item(config, setting.name, new HT_Std_Long_Custom_Data(value));
   else
     set_item(config, setting.name, new HT_Std_String_Custom_Data(wide(setting.value)));
@@ -226,19 +256,9 @@ std::vector<std::string> apply_plot_config(const json& config, const std::string
 
 std::vector<std::string> check_media_selection(HT_Plotter_Definition& definition) {
   std::vector<std::string> warnings;
-  // A user code that could end the PJL string or line is sent empty by the driver.
   if (HT_Smart_Pointer<HT_Custom_Configurations> items =
-          definition.get_plotter_configuration()->get_custom_configuration()) {
-    if (HT_Smart_Pointer<HT_Custom_Config_Item> item = items->get_custom_config_item(u"UserCode")) {
-      if (HT_Smart_Pointer<HT_Custom_Data> data = item->get_data()) {
-        bool unsafe = false;
-        const HT_String code = data->string_value();
-        for (char16_t c : code.str()) unsafe = unsafe || c == u'"' || c < 0x20 || c == 0x7F;
-        if (unsafe)
-          warnings.push_back("the user code holds a double quote or a control character; it is sent empty");
-      }
-    }
-  }
+          definition.get_plotter_configuration()->get_custom_configuration())
+    check_user_code(*items, warnings);
   HT_Smart_Pointer<HT_Media_Capabilities> caps =
       definition.get_plotter_capabilities()->get_media_capabilities();
   HT_Smart_Pointer<HT_Media_Configuration> media =

@@ -27,10 +27,12 @@ std::vector<std::string> apply_plot_config(const nlohmann::json& config, const s
                                            HT_Plotter_Definition& definition);
 
 // Sets one custom configuration item: an integer value makes Long data,
-// anything else String data; UserCode is always String data.
+// anything else String data; a String item of the custom property table
+// (UserCode) always takes String data.
 void apply_custom_setting(const custom_setting& setting, HT_Plotter_Definition& definition);
 
-// Warnings about the selected media that the model's capabilities do not list.
+// Warnings about a user code the job will not carry as given, and about the
+// selected media that the model's capabilities do not list.
 std::vector<std::string> check_media_selection(HT_Plotter_Definition& definition);
 
 }  // namespace tvk3_plot

@@ -1,15 +1,16 @@
 // The driver's own copies of the custom properties of the plot configuration,
-// read in one pass when the driver is given a plotter definition. Every copy
-// starts at 0 and the user code buffer empty.
+// read in one pass when the driver is given a plotter definition (the table
+// in custom_properties.h says which item fills which copy). Every copy starts
+// at 0 and the user code buffer empty.
 #pragma once
 
 #include <cstdint>
 
+#include "description/user_code.h"
+
 namespace tvk3 {
 
 struct custom_property_copies {
-  static constexpr int user_code_capacity = 16;  // 15 characters and the terminator
-
   std::int32_t Device_ID = 0;
   std::int32_t CanDoOutTray = 0;
   std::int32_t OutTrayMode = 0;
