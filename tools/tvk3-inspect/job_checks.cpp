@@ -65,7 +65,7 @@ void job_checker::add(topic t, std::uint64_t offset, std::string text) {
 }
 
 void job_checker::take(const job_command& c) {
-  if (!c.problem.empty()) {
+  if (!c.problem.empty() && c.kind != command_kind::encoded_end) {
     const char* what = c.kind == command_kind::unknown_bytes ? "unreadable bytes: " : "";
     add(topic::reader, c.offset, what + c.problem);
   } else if (c.kind == command_kind::unknown_bytes) {
@@ -328,6 +328,7 @@ void job_checker::rtl(const job_command& c) {
   if (c.kind != command_kind::escape && c.kind != command_kind::payload) return;
   if (c.group[0] == '%' && c.group[1] == 0 && !c.parts.empty()) {
     const char l = c.parts.back().letter;
+    m_reported_no_rtl = false;
     if (l == 'A') {
       if (m_polygon_open) add(topic::polygon, m_polygon_offset, "polygon not closed with PM2 before RTL at " + offset_text(c.offset));
       m_polygon_open = false;
@@ -341,8 +342,10 @@ void job_checker::rtl(const job_command& c) {
     close_rtl(c.offset, "ESC E");
     return;
   }
-  if ((c.group[0] == '*' || c.group[0] == '&') && !m_rtl_mode)
+  if ((c.group[0] == '*' || c.group[0] == '&') && !m_rtl_mode && !m_reported_no_rtl) {
+    m_reported_no_rtl = true;  // once until the next change of language
     add(topic::raster, c.offset, "RTL command without ESC%1A before it");
+  }
   if (c.group[0] != '*') return;
   for (const escape_part& part : c.parts) {
     const char l = part.letter;

@@ -74,6 +74,7 @@ class job_checker {
 
   // RTL.
   bool m_rtl_mode = false;
+  bool m_reported_no_rtl = false;
   bool m_block_open = false;
   std::uint64_t m_block_offset = 0;
   std::int64_t m_announced_rows = 0;

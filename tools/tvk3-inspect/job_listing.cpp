@@ -165,7 +165,7 @@ void job_listing::flush_rows() {
     line += size;
   }
   if (m_resolution > 0) line += " at " + std::to_string(static_cast<long long>(m_resolution)) + " dpi";
-  line += ", palette: " + (m_palette_entries == 0 ? std::string("none") : std::to_string(m_palette_entries) + " entries");
+  line += ", palette: " + (m_palette_entries == 0 ? std::string("none") : std::to_string(m_palette_entries) + (m_palette_entries == 1 ? " entry" : " entries"));
   line += ", " + std::to_string(m_planes_seen) + " planes, " + std::to_string(m_bytes) + " bytes (" + std::to_string(m_decoded) + " decoded)";
   m_out.put(line);
   end_line({}, {});
@@ -221,7 +221,7 @@ void job_listing::take(const job_command& c, const raster_setup& raster) {
         m_out.put('"');
       }
       if (c.seven_bit) m_out.put("7 (7-bit numbers)");
-      if (c.terminated) m_out.put(';');
+      if (c.terminated && c.text.empty()) m_out.put(';');
       if (c.lang == language::media) {
         std::string text = "MS";
         for (std::size_t i = 0; i < c.params.size(); ++i) {
