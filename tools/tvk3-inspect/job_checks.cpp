@@ -1,6 +1,8 @@
 // Preflight checks: see job_checks.h.
 #include "job_checks.h"
 
+#include "numbers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -350,7 +352,7 @@ void job_checker::rtl(const job_command& c) {
   for (const escape_part& part : c.parts) {
     const char l = part.letter;
     if (c.group[1] == 'r') {
-      if (l == 'T' || l == 't') m_announced_rows = static_cast<std::int64_t>(part.value);
+      if (l == 'T' || l == 't') m_announced_rows = to_int64(part.value);
       if (l == 'A') {
         if (m_block_open) {
           add(topic::raster, m_block_offset, "raster block without its end ESC*rC before the next start at " + offset_text(c.offset));

@@ -1,6 +1,8 @@
 // The job listing: see job_listing.h.
 #include "job_listing.h"
 
+#include "numbers.h"
+
 #include <array>
 #include <string_view>
 
@@ -164,7 +166,7 @@ void job_listing::flush_rows() {
     std::snprintf(size, sizeof size, ", to %g x %g decipoints", m_destination_width, m_destination_height);
     line += size;
   }
-  if (m_resolution > 0) line += " at " + std::to_string(static_cast<long long>(m_resolution)) + " dpi";
+  if (m_resolution > 0) line += " at " + std::to_string(to_int64(m_resolution)) + " dpi";
   line += ", palette: " + (m_palette_entries == 0 ? std::string("none") : std::to_string(m_palette_entries) + (m_palette_entries == 1 ? " entry" : " entries"));
   line += ", " + std::to_string(m_planes_seen) + " planes, " + std::to_string(m_bytes) + " bytes (" + std::to_string(m_decoded) + " decoded)";
   m_out.put(line);
@@ -227,7 +229,7 @@ void job_listing::take(const job_command& c, const raster_setup& raster) {
         for (std::size_t i = 0; i < c.params.size(); ++i) {
           if (i != 0) text += ',';
           char digits[32];
-          const auto r = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(c.params[i]));
+          const auto r = std::to_chars(digits, digits + sizeof digits, to_int64(c.params[i]));
           text.append(digits, r.ptr);
         }
         text += ';';

@@ -29,7 +29,7 @@ class output_buffer {
   void number(double v) {
     char digits[40];
     std::to_chars_result r;
-    if (v == static_cast<double>(static_cast<long long>(v)) && v > -1e15 && v < 1e15) {
+    if (v > -1e15 && v < 1e15 && v == static_cast<double>(static_cast<long long>(v))) {
       r = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(v));
     } else {
       r = std::to_chars(digits, digits + sizeof digits, v);

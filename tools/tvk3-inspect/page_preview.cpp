@@ -1,6 +1,8 @@
 // The Cairo preview of a job's pages: see page_preview.h.
 #include "page_preview.h"
 
+#include "numbers.h"
+
 #include <cairo-svg.h>
 #include <cairo.h>
 
@@ -152,12 +154,13 @@ struct page_preview::state {
     if (!geometry.has_page()) return false;
     view_rotation = geometry.rotation();
     scale = options.dpi / plotter_units_per_inch;
-    width_px = std::max(1, static_cast<int>(std::ceil(geometry.frame_width() * scale)));
-    height_px = std::max(1, static_cast<int>(std::ceil(geometry.frame_height() * scale)));
-    if (static_cast<double>(width_px) * height_px > 4.0e8) {
+    const double w = std::ceil(geometry.frame_width() * scale), h = std::ceil(geometry.frame_height() * scale);
+    if (!(w * h <= 4.0e8)) {
       error = "page " + std::to_string(page) + " is too large to draw at " + std::to_string(static_cast<int>(options.dpi)) + " dpi";
       return false;
     }
+    width_px = std::max(1, to_int(w));
+    height_px = std::max(1, to_int(h));
     if (!options.svg_path.empty()) {
       svg_bytes.clear();
       svg_surface = cairo_svg_surface_create_for_stream(append_bytes, &svg_bytes, width_px * 72.0 / options.dpi,
@@ -202,7 +205,7 @@ struct page_preview::state {
       cairo_set_dash(cr, nullptr, 0, 0);
       return;
     }
-    const int index = static_cast<int>(std::fabs(line_type));
+    const int index = to_int(std::fabs(line_type));
     if (index < 1 || index > 8) {
       cairo_set_dash(cr, nullptr, 0, 0);
       return;
@@ -304,8 +307,8 @@ struct page_preview::state {
     const double dx = std::cos(a), dy = std::sin(a);
     const double cx = (minx + maxx) / 2, cy = (miny + maxy) / 2;
     const double reach = std::hypot(maxx - minx, maxy - miny) / 2 + spacing;
+    if (!(reach / spacing < 200000)) return;
     const auto lines = static_cast<long long>(reach / spacing);
-    if (lines > 200000) return;
     cairo_new_path(cr);
     for (long long k = -lines; k <= lines; ++k) {
       const double ox = cx - dy * static_cast<double>(k) * spacing, oy = cy + dx * static_cast<double>(k) * spacing;
@@ -353,7 +356,7 @@ struct page_preview::state {
     const double r = std::hypot(x0 - cx, y0 - cy);
     const double start = std::atan2(y0 - cy, x0 - cx);
     const double sweep = sweep_degrees * pi / 180;
-    const int steps = std::clamp(static_cast<int>(std::fabs(sweep_degrees) / 2), 8, 720);
+    const int steps = std::clamp(to_int(std::fabs(sweep_degrees) / 2), 8, 720);
     double px = x0, py = y0;
     if (closed && polygon_mode) polygon.emplace_back();
     for (int i = 1; i <= steps; ++i) {
@@ -398,7 +401,7 @@ struct page_preview::state {
       user_types = default_line_types;
       return;
     }
-    const int index = static_cast<int>(p[0]);
+    const int index = to_int(p[0]);
     if (index < 1 || index > 8) return;
     line_pattern& t = user_types[static_cast<std::size_t>(index - 1)];
     if (p.size() == 1) {
@@ -417,7 +420,7 @@ struct page_preview::state {
       join = CAIRO_LINE_JOIN_MITER;
     }
     for (std::size_t i = 0; i + 1 < p.size(); i += 2) {
-      const int v = static_cast<int>(p[i + 1]);
+      const int v = to_int(p[i + 1]);
       if (p[i] == 1) cap = v == 4 ? CAIRO_LINE_CAP_ROUND : v == 1 ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_SQUARE;
       if (p[i] == 2) join = v == 4 ? CAIRO_LINE_JOIN_ROUND : (v == 5 || v == 6) ? CAIRO_LINE_JOIN_BEVEL : CAIRO_LINE_JOIN_MITER;
     }
@@ -475,14 +478,14 @@ struct page_preview::state {
     if (c.is("UL")) return user_line_type(c);
     if (c.is("LA")) return line_attributes(c);
     if (c.is("FT")) {
-      fill_type = p.empty() ? 1 : static_cast<int>(p[0]);
+      fill_type = p.empty() ? 1 : to_int(p[0]);
       fill_spacing = p.size() >= 2 ? p[1] : 0;
       fill_angle = p.size() >= 3 ? p[2] : 0;
       return;
     }
     if (c.is("PM")) {
       end_path();
-      const int mode = p.empty() ? 0 : static_cast<int>(p[0]);
+      const int mode = p.empty() ? 0 : to_int(p[0]);
       if (mode == 0) {
         polygon_mode = true;
         polygon.clear();

@@ -1,6 +1,8 @@
 // Pen palette state of HP-GL/2 with its default colours.
 #include "pen_table.h"
 
+#include "numbers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -59,7 +61,7 @@ double pen_table::width_mm(int pen, double diagonal_mm) const {
 
 void pen_table::apply(const job_command& c) {
   if (c.kind == command_kind::encoded_pen && !c.params.empty()) {
-    m_selected = static_cast<int>(c.params[0]);
+    m_selected = to_int(c.params[0]);
     return;
   }
   if (c.kind != command_kind::mnemonic) return;
@@ -98,7 +100,7 @@ void pen_table::apply(const job_command& c) {
     m_relative_width = !p.empty() && p[0] == 1;
     m_widths.fill(m_relative_width ? 0.1 : 0.35);
   } else if (c.is("SP")) {
-    m_selected = p.empty() ? 0 : static_cast<int>(p[0]);
+    m_selected = p.empty() ? 0 : to_int(p[0]);
   }
 }
 
