@@ -239,8 +239,10 @@ bool job_reader::read_number(double& value, bool& huge) {
   char digits[48];
   std::size_t n = 0;
   int b = m_source.peek();
+  bool negative = false;
   if (b == '+' || b == '-') {
-    if (b == '-') digits[n++] = '-';
+    negative = b == '-';
+    if (negative) digits[n++] = '-';
     m_source.get();
     b = m_source.peek();
   }
@@ -249,18 +251,39 @@ bool job_reader::read_number(double& value, bool& huge) {
     return false;
   }
   std::size_t integer_digits = 0;
+  std::size_t digit_count = 0;
+  std::size_t fraction_digits = 0;
+  std::uint64_t mantissa = 0;
   bool point = false;
   while (is_digit(b) || (b == '.' && !point)) {
-    if (b == '.') point = true;
-    if (!point && (n > 1 || b != '0')) ++integer_digits;
-    // Digits beyond what a double holds add nothing but their place.
+    if (b == '.') {
+      point = true;
+    } else {
+      if (!point && (integer_digits > 0 || b != '0')) ++integer_digits;
+      if (digit_count < 18) {
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(b - '0');
+        if (mantissa != 0 || point) ++digit_count;
+        if (point) ++fraction_digits;
+      } else if (point) {
+        // Digits beyond 18 significant ones change nothing a job can mean.
+      } else {
+        ++integer_digits;
+      }
+    }
     if (n < sizeof digits - 1) digits[n++] = static_cast<char>(b);
     m_source.get();
     b = m_source.peek();
   }
   double v = 0;
-  const auto r = std::from_chars(digits, digits + n, v);
-  if (r.ec != std::errc{}) v = 0;
+  static constexpr double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (digit_count <= 15 && integer_digits <= 15) {
+    // Exact integer mantissa and an exact power of ten: one correctly rounded division.
+    v = static_cast<double>(mantissa) / powers[fraction_digits];
+    if (negative) v = -v;
+  } else {
+    const auto r = std::from_chars(digits, digits + n, v);
+    if (r.ec != std::errc{}) v = 0;
+  }
   if (integer_digits > 15 || std::fabs(v) > huge_number) {
     huge = true;
     if (integer_digits > 40) v = v < 0 ? -1e40 : 1e40;
