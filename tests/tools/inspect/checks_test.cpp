@@ -43,6 +43,8 @@ const check_case cases[] = {
      "144: row 1, plane 1 decodes to 1 bytes, its plane length is 2\n"},
     {"rows_fewer_than_announced", framed(body_with("*r16s2T", "*r16s3T")),
      "139: raster block with 2 rows, where ESC*r#T announced 3\n"},
+    {"undefined_pen_inside_an_encoded_polyline", framed(body_with("PUPA100,100PD200,200;", "PE:<D1>=<47><C2><4F><C5>;")),
+     "79: pen 9 is selected, but no NP or PC defined it\n"},
     {"unknown_mnemonic", framed(body_with("NP8", "NP8QX1;")), "74: unknown HP-GL/2 mnemonic QX\n"},
     {"parameter_out_of_range", framed(body_with("PM2FP", "PM2FP;RO45")), "209: parameter 1 of RO out of range: 45\n"},
     {"coordinates_off_the_page", framed(body_with("PD200,200", "PD5000,200")),

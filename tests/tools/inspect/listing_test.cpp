@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "job_text.h"
+#include "page_geometry.h"
 
 namespace tvk3::inspect::testing {
 namespace {
@@ -64,9 +65,10 @@ const listing_case cases[] = {
      "      91  GL2    LB \"hello\"   ; label\n"
      "      99  GL2    FT 3,15,45   ; fill type\n"},
     // 8-bit: (100, 200) is 71 194 79 197, (300, 200) is 87 200 79 197; a
-    // point without '=' is relative to the one before.
+    // point without '=' is relative to the one before; -5000 is 80 91 193
+    // and -1 is 194.
     {"encoded_polyline_8_bit",
-     "PE<=<47><C2><4F><C5>=<57><C8><4F><C5><C5><BF>;PE7<=<47><65><4F><6B>;",
+     "PE<=<47><C2><4F><C5>=<57><C8><4F><C5><C5><BF>;PE7<=<47><65><4F><6B>;PE=<50><5B><C1><C2>;",
      "       0  GL2    PE   ; encoded polyline\n"
      "       2  GL2    PE point 100,200 pen up\n"
      "       8  GL2    PE point 300,200\n"
@@ -74,7 +76,10 @@ const listing_case cases[] = {
      "      15  GL2    PE end ;\n"
      "      16  GL2    PE7 (7-bit numbers)   ; encoded polyline\n"
      "      19  GL2    PE point 100,200 pen up\n"
-     "      25  GL2    PE end ;\n"},
+     "      25  GL2    PE end ;\n"
+     "      26  GL2    PE   ; encoded polyline\n"
+     "      28  GL2    PE point -5000,-1\n"
+     "      33  GL2    PE end ;\n"},
     {"raster_block_in_one_line",
      "<ESC>%1A<ESC>*p0P<ESC>*v1N<ESC>*r16s2T<ESC>*t400h100V<ESC>*b2M<ESC>*t300R<ESC>*v255a255b255c0I"
      "<ESC>*r3A<ESC>*b0m2W<FF><00><ESC>*b2m2W<FF><00><ESC>*rC<ESC>*p1P<ESC>%0B",
@@ -139,6 +144,47 @@ TEST(listing_pieces, long_coordinate_lists_come_in_pieces) {
   EXPECT_EQ(c.y0, 598);
   EXPECT_EQ(c.x, 300);
   EXPECT_EQ(c.y, 599);
+}
+
+// The page set-up of a rotated A0 page as the driver sends it: user units
+// map onto the rotated frame, and frames of different rotations agree on
+// where a point of the sheet is.
+TEST(page_geometry_test, rotated_page_and_frame_turns) {
+  page_geometry g;
+  job_command c;
+  const auto apply = [&](const char (&name)[3], std::vector<double> params) {
+    c.kind = command_kind::mnemonic;
+    c.name[0] = name[0];
+    c.name[1] = name[1];
+    c.params = std::move(params);
+    g.apply(c);
+  };
+  apply("PS", {47560, 33640});
+  apply("IP", {0, 47560, 33640, 0});
+  apply("SC", {0, 33640, 0, 47560});
+  apply("RO", {90});
+  EXPECT_EQ(g.frame_width(), 33640);
+  EXPECT_EQ(g.frame_height(), 47560);
+  const frame_point origin = g.to_frame(0, 0);
+  EXPECT_EQ(origin.x, 0);
+  EXPECT_EQ(origin.y, 47560);
+  const frame_point far = g.to_frame(33640, 47560);
+  EXPECT_EQ(far.x, 33640);
+  EXPECT_EQ(far.y, 0);
+  // The rotated frame's origin stands at the base frame's lower right corner.
+  const frame_point base = g.turn({0, 0}, 90, 0);
+  EXPECT_EQ(base.x, 47560);
+  EXPECT_EQ(base.y, 0);
+  for (int from : {0, 90, 180, 270})
+    for (int to : {0, 90, 180, 270}) {
+      const frame_point p = g.turn(g.turn({100, 200}, from, to), to, from);
+      EXPECT_NEAR(p.x, 100, 1e-9) << from << " " << to;
+      EXPECT_NEAR(p.y, 200, 1e-9) << from << " " << to;
+    }
+  EXPECT_EQ(g.turn({0, 0}, 180, 0).x, 47560);
+  EXPECT_EQ(g.turn({0, 0}, 180, 0).y, 33640);
+  EXPECT_EQ(g.turn({0, 0}, 270, 0).x, 0);
+  EXPECT_EQ(g.turn({0, 0}, 270, 0).y, 33640);
 }
 
 }  // namespace
