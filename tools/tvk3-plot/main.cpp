@@ -8,6 +8,7 @@
 
 #include "demo_picture.h"
 #include "driver_module.h"
+#include "inspect_run.h"
 #include "picture_file.h"
 #include "platform/platform.h"
 #include "plot_session.h"
@@ -26,6 +27,7 @@ int run(int argc, char** argv) {
   bool demo = false;
   bool describe = false;
   bool quiet = false;
+  bool check = false;
   app.add_option("PICTURE", picture_path, "picture file (JSON)");
   app.add_option("-o,--out", output_path, "where the job goes (- is standard output)");
   app.add_option("--module", module_path, "the driver module to load");
@@ -34,6 +36,7 @@ int run(int argc, char** argv) {
   app.add_flag("--demo", demo, "run the built-in demo picture");
   app.add_flag("--describe", describe, "print the plotter definition and the effective settings");
   app.add_flag("--quiet", quiet, "no progress display");
+  app.add_flag("--check", check, "check the job just written as tvk3-inspect --check does (exit 1 with findings)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -66,7 +69,19 @@ int run(int argc, char** argv) {
       }
       request.output_path = output_path;
     }
-    return tvk3_plot::run_plot(request);
+    if (check && (describe || request.output_path == "-"))
+      throw tvk3_plot::usage_error{"--check needs a job written to a file (-o FILE)"};
+    const int status = tvk3_plot::run_plot(request);
+    if (status != 0 || !check) return status;
+    std::vector<tvk3::inspect::finding> findings;
+    if (!tvk3::inspect::check_job(request.output_path, findings)) {
+      std::fprintf(stderr, "tvk3-plot: cannot read %s back to check it\n", request.output_path.c_str());
+      return 2;
+    }
+    if (findings.empty()) return 0;
+    std::fprintf(stderr, "tvk3-plot: the check of %s found:\n", request.output_path.c_str());
+    tvk3::inspect::print_findings(findings, stderr);
+    return 1;
   } catch (const tvk3_plot::usage_error& e) {
     std::fprintf(stderr, "tvk3-plot: %s\n", e.message.c_str());
     return 2;

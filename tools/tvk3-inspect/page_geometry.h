@@ -1,0 +1,55 @@
+// The page as HP-GL/2 sets it up: the plot size of PS, the rotation of RO,
+// the scaling points of IP and IR and the user units of SC. Maps user units
+// to plotter units (1016 per inch) in the rotated frame. Shared by the
+// checks and the preview, fed with the reader's commands.
+//
+// The frame before rotation runs X along the longer side of the plot size.
+// RO turns it counterclockwise; scaling points are read in the frame of the
+// rotation in effect, and default scaling points follow the rotation.
+#pragma once
+
+#include "job_command.h"
+
+namespace tvk3::inspect {
+
+struct frame_point {
+  double x = 0, y = 0;
+};
+
+class page_geometry {
+ public:
+  // Takes PS, IP, IR, SC, RO and IN; ignores every other command.
+  void apply(const job_command& c);
+
+  bool has_page() const { return m_has_page; }
+  int rotation() const { return m_rotation; }
+  // Extent of the rotated frame in plotter units.
+  double frame_width() const { return (m_rotation == 90 || m_rotation == 270) ? short_side() : long_side(); }
+  double frame_height() const { return (m_rotation == 90 || m_rotation == 270) ? long_side() : short_side(); }
+  double long_side() const { return m_length > m_width ? m_length : m_width; }
+  double short_side() const { return m_length > m_width ? m_width : m_length; }
+
+  // A user-unit point in plotter units of the rotated frame.
+  frame_point to_frame(double ux, double uy) const;
+  // Plotter units per user unit along x and y (for radii and widths).
+  double units_x() const;
+  double units_y() const;
+  // True when a frame point lies on the page, within tolerance plotter units.
+  bool on_page(frame_point p, double tolerance) const;
+  // A frame point of the given rotation turned into the frame of another.
+  frame_point turn(frame_point p, int from_rotation, int to_rotation) const;
+
+ private:
+  void default_points();
+
+  bool m_has_page = false;
+  double m_length = 0, m_width = 0;
+  int m_rotation = 0;
+  bool m_points_set = false;  // IP or IR gave the scaling points
+  double m_p1x = 0, m_p1y = 0, m_p2x = 0, m_p2y = 0;
+  bool m_scaled = false;
+  bool m_point_factor = false;  // SC type 2
+  double m_sc[4] = {0, 1, 0, 1};
+};
+
+}  // namespace tvk3::inspect
