@@ -38,7 +38,8 @@ class counting_device : public HT_Plotter_Device_Data {
   }
 };
 
-// A star of n points with n / 2 spikes: every other vertex is a tip.
+// A star of n points with n / 2 spikes: every other vertex is a tip. The
+// smallest size is just above the vertex limit, where splitting starts.
 polygon star(int n) {
   polygon p;
   p.reserve(static_cast<std::size_t>(n));
@@ -105,7 +106,7 @@ void BM_Random_Star(benchmark::State& state) {
   split(state, random_star(static_cast<int>(state.range(0))));
 }
 
-BENCHMARK(BM_Star)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Star)->Arg(1100)->Arg(3000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Comb)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Random_Star)->Arg(3000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
