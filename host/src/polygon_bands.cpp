@@ -774,6 +774,8 @@ class piece_joiner {
 
   // Points of the piece after joining along s, or 0 when the rings do not fit.
   std::size_t joined_count(const shared_side& s, std::size_t a, std::size_t b) {
+    // Stretches that overlap by rounding share nodes: each node joins once.
+    if (live(s.v_below) != s.v_below || live(s.u_above) != s.u_above) return 0;
     const std::uint32_t ua = live(s.u_below), vb = live(s.v_above);
     if (m_next[s.v_below] != ua || m_next[s.u_above] != vb) return 0;
     return a + b - m_real[s.v_below] - m_real[s.u_above] + (m_real[ua] ? 0 : 1) +
