@@ -14,8 +14,8 @@ namespace tarvex {
 // in time O((n + k) log n) for n edges with k crossings. Vertices are rounded
 // to device units first; pieces share their edges exactly (the same points),
 // so together they cover the area without gaps or overlaps. Each piece is one
-// simple outline (it may touch itself at a point). Pieces of no area are left
-// out. Concave, self-crossing and multi-contour subjects and clips all work.
+// outline that never runs round a hole (it may touch itself at a point).
+// Pieces of no area are left out. Concave, self-crossing and multi-contour subjects and clips all work.
 // REQUIRES: max_vertices >= 4.
 std::vector<std::vector<HT_DCI_Point>> fill_pieces(const std::vector<path>& subject,
                                                    const clip_region* clip, int max_vertices);

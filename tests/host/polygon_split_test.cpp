@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <string>
@@ -208,7 +209,7 @@ double slack_at(const std::vector<outline>& contours, double y) {
 
 struct coverage_case {
   const char* name;
-  std::vector<outline> shape;  // the contours of the one polygon (a single one but for holes)
+  std::vector<outline> shape;  // the outline drawn, as one contour
   std::function<void(HT_Renderer_Data*, const HT_Rendition*, const HT_RGB32*)> draw;
   std::vector<outline> clip;   // empty: unclipped
   std::size_t most_pieces;     // joined pieces stay few
