@@ -1,7 +1,6 @@
 // Decomposition of a filled area into polygons of bounded size: the subject
 // (even-odd over its contours), optionally intersected with a contour clip
-// region (even-odd too), cut into horizontal bands at every vertex and every
-// edge crossing, and the bands' trapezoids joined into polygons again.
+// region (even-odd too), cut into trapezoids and joined into polygons again.
 #pragma once
 
 #include <vector>
@@ -11,13 +10,22 @@
 
 namespace tarvex {
 
-// The area as polygons in device units, each of at most max_vertices points.
-// Neighbouring pieces share their edges exactly (the same rounded points), so
-// together they cover the area without gaps or overlaps. Pieces of no area are
-// left out. Concave, self-crossing and multi-contour subjects and clips all
-// work.
+// The area as polygons in device units, each of at most max_vertices points,
+// in time O((n + k) log n) for n edges with k crossings. Vertices are rounded
+// to device units first; pieces share their edges exactly (the same points),
+// so together they cover the area without gaps or overlaps. Each piece is one
+// outline that never runs round a hole (it may touch itself at a point).
+// Pieces of no area are left out. Concave, self-crossing and multi-contour subjects and clips all work.
 // REQUIRES: max_vertices >= 4.
 std::vector<std::vector<HT_DCI_Point>> fill_pieces(const std::vector<path>& subject,
+                                                   const clip_region* clip, int max_vertices);
+
+// The same area by the older band decomposition: every vertex and crossing
+// height cuts all of the area, and the bands are sorted one by one, so it
+// grows with the number of bands times the number of edges. Kept for clipped
+// polygons within the device's limit, whose pieces stay as they have always
+// been sent.
+std::vector<std::vector<HT_DCI_Point>> band_pieces(const std::vector<path>& subject,
                                                    const clip_region* clip, int max_vertices);
 
 }  // namespace tarvex

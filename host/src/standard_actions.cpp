@@ -97,8 +97,12 @@ void draw_area(HT_Renderer_Data* d, const HT_Rendition& r, const path& polygon,
   if (r.has_contour_clip()) {
     const tarvex::clip_region region = region_of(r);
     const HT_Rendition plain = tarvex::unclipped(&r);
-    for (const auto& piece : tarvex::fill_pieces({polygon}, &region, max_polygon_vertices))
-      tarvex::send_polygon(d, plain, piece, color);
+    // Within the limit the band pieces keep the jobs as they have always been.
+    const auto pieces =
+        polygon.size() > static_cast<std::size_t>(max_polygon_vertices)
+            ? tarvex::fill_pieces({polygon}, &region, max_polygon_vertices)
+            : tarvex::band_pieces({polygon}, &region, max_polygon_vertices);
+    for (const auto& piece : pieces) tarvex::send_polygon(d, plain, piece, color);
     return;
   }
   if (polygon.size() > static_cast<std::size_t>(max_polygon_vertices)) {
