@@ -22,14 +22,16 @@ constexpr const char16_t* path = u"fuzz-model.DRC";
 void walk(const PM_Object& model, const std::u16string& key, int depth) {
   tvk3_fuzz::require(depth <= PM_Max_Nesting + 1, "the tree is no deeper than the nesting limit",
                      platform::to_utf8(key));
-  const std::unique_ptr<PM_Iterator> iterator(model.newIterator(key.empty() ? u"\\" : key.c_str(), 1));
+  const std::unique_ptr<PM_Iterator> iterator(
+      model.newIterator(key.empty() ? u"\\" : key.c_str(), 1));
   tvk3_fuzz::require(iterator != nullptr, "a directory gives an iterator", platform::to_utf8(key));
   PM_Node node;
   while (iterator->nextNode(node)) {
     // A name holding the separator (or a NUL, which ends a key) cannot be
     // reached; anything else can.
     const std::u16string& name = node.name.str();
-    if (name.empty() || name.find(u'\\') != std::u16string::npos || name.find(u'\0') != std::u16string::npos)
+    if (name.empty() || name.find(u'\\') != std::u16string::npos ||
+        name.find(u'\0') != std::u16string::npos)
       continue;
     const std::u16string child = key + u"\\" + name;
     if (node.type == PM_Node_Directory) {
@@ -69,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       loaded = true;
     } catch (HT_Exception* error) {
       const std::string message = message_of(error);
-      tvk3_fuzz::require(tvk3_fuzz::starts_with(message, file), "the message names the file", message);
+      tvk3_fuzz::require(tvk3_fuzz::starts_with(message, file), "the message names the file",
+                         message);
     }
     if (loaded) walk(model, u"", 0);
   }
@@ -82,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tvk3_fuzz::require(loaded, "what the caps loader takes, the model reader takes", file);
   } catch (HT_Exception* error) {
     const std::string message = message_of(error);
-    tvk3_fuzz::require(tvk3_fuzz::starts_with(message, file), "the message names the file", message);
+    tvk3_fuzz::require(tvk3_fuzz::starts_with(message, file), "the message names the file",
+                       message);
     tvk3_fuzz::require(!caps->get_media_capabilities() && !config->get_media_configuration() &&
                            !config->get_custom_configuration(),
                        "a failed load leaves the objects as they were", message);

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto prepared = tvk3_plot::prepare_pictures(pictures, path);
     tvk3_fuzz::require(prepared.size() == pictures.size(), "one prepared list per picture", path);
   } catch (const tvk3_plot::usage_error& e) {
-    tvk3_fuzz::require(tvk3_fuzz::starts_with(e.message, path), "the message names the file", e.message);
+    tvk3_fuzz::require(tvk3_fuzz::starts_with(e.message, path), "the message names the file",
+                       e.message);
   }
   return 0;
 }

@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> sets;
   for (std::size_t at = end; at != std::string::npos;) {
     const std::size_t next = input.find('\0', at + 1);
-    sets.push_back(input.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
+    sets.push_back(
+        input.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
     at = next;
   }
 
@@ -61,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     tvk3_plot::check_media_selection(*definition);
   } catch (const tvk3_plot::usage_error& e) {
-    tvk3_fuzz::require(tvk3_fuzz::starts_with(e.message, stage), "the message names the file or --set",
-                       e.message);
+    tvk3_fuzz::require(tvk3_fuzz::starts_with(e.message, stage),
+                       "the message names the file or --set", e.message);
   }
   return 0;
 }

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "usage_error.h"
 #include "platform/platform.h"
+#include "usage_error.h"
 
 namespace tvk3_plot {
 namespace {
@@ -43,7 +43,8 @@ class checking_sax {
   bool end_object() { return close(); }
   bool start_array(std::size_t) { return open(); }
   bool end_array() { return close(); }
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) {
+  bool parse_error(std::size_t position, const std::string&,
+                   const nlohmann::detail::exception& error) {
     syntax = true;
     error_position = position;
     reason = parser_reason(error.what());
@@ -77,9 +78,12 @@ std::size_t too_deep_offset(const std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (in_string) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') in_string = false;
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        in_string = false;
     } else if (c == '"') {
       in_string = true;
     } else if (c == '[' || c == '{') {
@@ -113,7 +117,8 @@ std::string read_whole_file(const std::string& path) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
       platform::open_file_for_reading(platform::from_utf8(path)), &std::fclose);
   const auto failed = [&path](int error) {
-    return usage_error{"cannot read " + path + (error != 0 ? ": " + std::string(std::strerror(error)) : "")};
+    return usage_error{"cannot read " + path +
+                       (error != 0 ? ": " + std::string(std::strerror(error)) : "")};
   };
   if (!file) throw failed(errno);
   std::string text;

@@ -3,9 +3,8 @@
 // at the fault as "<file>:<line>:<column>: <reason>".
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace tvk3_plot {
 
