@@ -11,12 +11,14 @@ std::vector<picture> read_picture_file(const std::string& path) {
 }
 
 std::vector<picture> parse_picture_text(const std::string& text, const std::string& path) {
-  const nlohmann::json document = parse_json_text(text, path);
+  // The actions are moved out of the document, not copied: a big picture is
+  // held once.
+  nlohmann::json document = parse_json_text(text, path);
   if (!document.is_object() || !document.contains("pictures") || !document["pictures"].is_array())
     throw usage_error{path + ": a picture file holds an object with a \"pictures\" array"};
   std::vector<picture> pictures;
   int index = 0;
-  for (const nlohmann::json& p : document["pictures"]) {
+  for (nlohmann::json& p : document["pictures"]) {
     ++index;
     if (!p.is_object())
       throw usage_error{path + ": picture " + std::to_string(index) + " is not an object"};
@@ -24,11 +26,11 @@ std::vector<picture> parse_picture_text(const std::string& text, const std::stri
     if (p.contains("actions")) {
       if (!p["actions"].is_array())
         throw usage_error{path + ": picture " + std::to_string(index) + ": \"actions\" is not an array"};
-      for (const nlohmann::json& a : p["actions"]) {
+      for (nlohmann::json& a : p["actions"]) {
         if (!a.is_object() || !a.contains("op") || !a["op"].is_string())
           throw usage_error{path + ": picture " + std::to_string(index) +
                             ": every action needs a string \"op\""};
-        pic.actions.push_back(a);
+        pic.actions.push_back(std::move(a));
       }
     }
     pictures.push_back(std::move(pic));
