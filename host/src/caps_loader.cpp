@@ -5,6 +5,7 @@
 // into the caller's objects.
 #include "host/caps_loader.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -43,7 +44,8 @@ HT_Smart_Pointer<Part> part_of(Owner& owner, HT_Smart_Pointer<Part> (Owner::*get
 
 class Model_Filler {
  public:
-  explicit Model_Filler(const char16_t* path) : m_file(path) {}
+  explicit Model_Filler(const char16_t* path)
+      : m_file(path != nullptr && *path != u'\0' ? path : u"(no path)") {}
 
   void fill(const json& root, HT_Plotter_Capabilities& caps,
             HT_Plotter_Configuration& config) const {
@@ -215,9 +217,8 @@ class Model_Filler {
     if (auto source = member(at, "source")) media.set_source_name(string(*source));
     if (auto type = member(at, "type")) media.set_type_name(string(*type));
     if (auto area = member(at, "area")) {
-      const std::vector<double> v = numbers(*area, 4);
-      media.set_media_area(HT_Float_Rectangle{static_cast<float>(v[0]), static_cast<float>(v[1]),
-                                              static_cast<float>(v[2]), static_cast<float>(v[3])});
+      const std::vector<float> v = singles(*area, 4);
+      media.set_media_area(HT_Float_Rectangle{v[0], v[1], v[2], v[3]});
     }
     if (auto copies = member(at, "copies")) media.set_copies(integer(*copies));
     if (auto flag = member(at, "settings_flag")) {
@@ -233,8 +234,8 @@ class Model_Filler {
     if (auto mode = member(at, "color_mode")) rcm.set_color_mode(integer(*mode));
     if (auto kind = member(at, "kind")) rcm.set_kind(integer(*kind));
     if (auto resolution = member(at, "resolution")) {
-      const std::vector<double> ad = numbers(*resolution, 2);
-      rcm.set_resolution(static_cast<float>(ad[0]), static_cast<float>(ad[1]));
+      const std::vector<float> ad = singles(*resolution, 2);
+      rcm.set_resolution(ad[0], ad[1]);
     }
     if (auto modes = member(at, "image_modes")) {
       const std::vector<int> m = integers(*modes, 2);
@@ -361,6 +362,20 @@ class Model_Filler {
     return list;
   }
 
+  // Exactly count numbers, each within the range of a single-precision field.
+  std::vector<float> singles(const At& at, std::size_t count) const {
+    std::vector<float> list;
+    for (double value : numbers(at, count)) {
+      if (std::fabs(value) > std::numeric_limits<float>::max()) {
+        const std::string problem =
+            "expected " + std::to_string(count) + " numbers in the range of a 32-bit float";
+        fail(at, problem.c_str());
+      }
+      list.push_back(static_cast<float>(value));
+    }
+    return list;
+  }
+
   static HT_String text_of(const std::string& utf8) { return HT_String(platform::from_utf8(utf8)); }
 
   [[noreturn]] void fail(const At& at, const char* problem) const {
@@ -381,8 +396,17 @@ PM_DRC_Caps_Loader::~PM_DRC_Caps_Loader() = default;
 
 void PM_DRC_Caps_Loader::load(const char16_t* path, HT_Plotter_Capabilities& caps,
                               HT_Plotter_Configuration& config) {
-  const std::string text = PM_Read_Model_Text(path, where);
-  const json root = json::parse(text);
+  fill(PM_Read_Model_Text(path, where), path, caps, config);
+}
+
+void PM_DRC_Caps_Loader::load_text(std::string text, const char16_t* path,
+                                   HT_Plotter_Capabilities& caps, HT_Plotter_Configuration& config) {
+  fill(PM_Check_Model_Text(std::move(text), path, where), path, caps, config);
+}
+
+void PM_DRC_Caps_Loader::fill(const std::string& checked_text, const char16_t* path,
+                              HT_Plotter_Capabilities& caps, HT_Plotter_Configuration& config) {
+  const json root = json::parse(checked_text);
   const Model_Filler filler(path);
   {
     HT_Std_Plotter_Capabilities scratch_caps;

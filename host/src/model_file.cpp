@@ -134,7 +134,10 @@ HT_String property_text(const json& value) {
 }  // namespace
 
 std::string PM_Read_Model_Text(const char16_t* path, const char16_t* where) {
-  std::string text = read_file(path, where);
+  return PM_Check_Model_Text(read_file(path, where), path, where);
+}
+
+std::string PM_Check_Model_Text(std::string text, const char16_t* path, const char16_t* where) {
   Checking_Sax sax;
   json::sax_parse(text, &sax);
   switch (sax.problem) {
@@ -202,9 +205,16 @@ void PM_Object::load(const char16_t* path, int file_type, const char16_t* key_se
     fail(where, path_text(path) + u": file type " + number_text(file_type).str() +
                     u" is not a model file (type " + number_text(PM_File_Type_Model).str() + u")");
   }
-  const std::string text = PM_Read_Model_Text(path, where);
+  fill(PM_Read_Model_Text(path, where), key_separator);
+}
+
+void PM_Object::load_text(std::string text, const char16_t* path, const char16_t* key_separator) {
+  fill(PM_Check_Model_Text(std::move(text), path, u"PM_Object::load"), key_separator);
+}
+
+void PM_Object::fill(const std::string& checked_text, const char16_t* key_separator) {
   Entry root;
-  build_directory(json::parse(text), root);
+  build_directory(json::parse(checked_text), root);
   m_root = std::move(root);
   m_separator = key_separator != nullptr && *key_separator != u'\0' ? *key_separator : u'\\';
 }

@@ -262,6 +262,12 @@ TEST_F(Caps_Loader_Test, WrongValuesNameTheFileAndTheKeyPath) {
        u"configuration.media.area: expected 4 numbers"},
       {R"({"configuration": {"media": {"area": [0, "841", 0, 1189]}}})",
        u"configuration.media.area: expected 4 numbers"},
+      {R"({"configuration": {"media": {"area": [0, 841, 0, -1e300]}}})",
+       u"configuration.media.area: expected 4 numbers in the range of a 32-bit float"},
+      {R"({"configuration": {"res_color_mem": {"resolution": [3.5e38, 600]}}})",
+       u"configuration.res_color_mem.resolution: expected 2 numbers in the range of a 32-bit float"},
+      {R"({"configuration": {"media": {"copies": 18446744073709551615}}})",
+       u"configuration.media.copies: expected a 32-bit integer"},
       {R"({"configuration": {"media": {"copies": "1"}}})",
        u"configuration.media.copies: expected an integer"},
       {R"({"configuration": {"media": {"copies": 1.5}}})",
@@ -337,6 +343,27 @@ TEST_F(Caps_Loader_Test, UnreadableFilesAreReportedByTheLoader) {
   const auto syntax = thrown_by([&] { loader.load(bad.c_str(), *caps, *config); });
   EXPECT_EQ(std::u16string(syntax->what_text()).rfind(bad + u":2:20: ", 0), 0u)
       << utf8(syntax->what_text());
+}
+
+TEST_F(Caps_Loader_Test, TextAlreadyReadLoadsAsTheFileDoes) {
+  load(small_model);
+  HT_Smart_Pointer<HT_Plotter_Capabilities> from_file(caps->clone());
+  HT_Smart_Pointer<HT_Plotter_Configuration> config_from_file(config->clone());
+  HT_Smart_Pointer<HT_Plotter_Capabilities> text_caps(factory.HD_Create_Plotter_Capabilities(u"", u"", u""));
+  HT_Smart_Pointer<HT_Plotter_Configuration> text_config(factory.HD_Create_Plotter_Configuration(u"", u"", u""));
+  PM_DRC_Caps_Loader loader{HT_Smart_Pointer<HT_Error_Handler>()};
+  loader.load_text(small_model, u"small.DRC", *text_caps, *text_config);
+  EXPECT_EQ(text_caps->get_media_capabilities()->sizes().size(),
+            from_file->get_media_capabilities()->sizes().size());
+  EXPECT_EQ(text_config->get_media_configuration()->copies(),
+            config_from_file->get_media_configuration()->copies());
+  EXPECT_EQ(text_config->get_custom_configuration()->items().size(),
+            config_from_file->get_custom_configuration()->items().size());
+  const auto error = thrown_by([&] {
+    loader.load_text(R"({"configuration": {"media": {"copies": 1.5}}})", u"t.DRC", *text_caps, *text_config);
+  });
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(std::u16string(error->what_text()), u"t.DRC: configuration.media.copies: expected an integer");
 }
 
 TEST_F(Caps_Loader_Test, CloneKeepsWhatWasLoaded) {

@@ -253,6 +253,8 @@ TEST_F(Model_File_Load_Failure, SyntaxErrorsNameFileLineAndColumn) {
       {"empty file", "", u":1:1: ", u"unexpected end of input"},
       {"unterminated", "{\"a\": [1, 2", u":1:12: ", u"unexpected end of input"},
       {"bad UTF-8", "{\"a\": \"\xC3(\"}", u":1:9: ", u"UTF-8"},
+      // A number beyond the range of a double is refused where it ends.
+      {"number overflow", "{\"a\": 1e400}", u":1:11: ", u"number overflow parsing '1e400'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -295,6 +297,19 @@ TEST_F(Model_File_Load_Failure, FilesThatAreNoModelFile) {
   // 64 levels are fine.
   const std::string deepest = "{\"a\": " + std::string(63, '[') + std::string(63, ']') + "}";
   EXPECT_TRUE(load_failure(write_model(deepest, u"deepest.DRC")) == nullptr);
+}
+
+TEST_F(Model_File_Load_Failure, TextAlreadyReadIsCheckedAsAFileIs) {
+  PM_Object model{HT_Smart_Pointer<HT_Error_Handler>()};
+  model.load_text(entry_model, u"text.DRC", u"\\");
+  EXPECT_GT(model.getPropertySize(u"\\DPIA_directory\\TVK3-11\\descriptor"), 0);
+  const std::string deep = "{\"a\": " + std::string(64, '[') + std::string(64, ']') + "}";
+  const auto error = thrown_by([&] { model.load_text(deep, u"text.DRC", u"\\"); });
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(std::u16string(error->where()), u"PM_Object::load");
+  EXPECT_EQ(std::u16string(error->what_text()), u"text.DRC: nested more than 64 levels deep");
+  // What was loaded before stays.
+  EXPECT_GT(model.getPropertySize(u"\\DPIA_directory\\TVK3-11\\descriptor"), 0);
 }
 
 TEST_F(Model_File_Load_Failure, FailedLoadKeepsWhatWasLoaded) {

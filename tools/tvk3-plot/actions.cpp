@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "driver_module.h"
+#include "usage_error.h"
 #include "host/actions.h"
 #include "host/rendition.h"
 
@@ -27,14 +27,29 @@ struct reader {
   }
   std::int32_t integer(const json& v, const std::string& key) const {
     if (!v.is_number_integer()) wrong(key, "an integer");
-    const auto n = v.get<long long>();
+    // Above the signed 64-bit range the value is only held unsigned.
+    if (v.is_number_unsigned() && v.get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max())
+      wrong(key, "an integer in the 32-bit range");
+    const auto n = v.get<std::int64_t>();
     if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max())
       wrong(key, "an integer in the 32-bit range");
     return static_cast<std::int32_t>(n);
   }
   double number(const json& v, const std::string& key) const {
     if (!v.is_number()) wrong(key, "a number");
-    return v.get<double>();
+    const double d = v.get<double>();
+    if (!std::isfinite(d)) wrong(key, "a finite number");
+    return d;
+  }
+  // A number for a single-precision field: it must fit one.
+  float single(const json& v, const std::string& key) const {
+    const double d = number(v, key);
+    if (std::fabs(d) > std::numeric_limits<float>::max()) wrong(key, "a number in the range of a 32-bit float");
+    return static_cast<float>(d);
+  }
+  bool boolean(const json& v, const std::string& key) const {
+    if (!v.is_boolean()) wrong(key, "true or false");
+    return v.get<bool>();
   }
   HT_RGB32 color(const json& v, const std::string& key) const {
     if (!v.is_array() || v.size() != 3) wrong(key, "[r, g, b]");
@@ -56,9 +71,9 @@ struct reader {
   HT_Point float_point(const json& v, const std::string& key) const {
     if (!v.is_array() || v.size() < 2 || v.size() > 3) wrong(key, "a point [x, y]");
     HT_Point p;
-    p.x = static_cast<float>(number(v[0], key));
-    p.y = static_cast<float>(number(v[1], key));
-    if (v.size() == 3) p.z = static_cast<float>(number(v[2], key));
+    p.x = single(v[0], key);
+    p.y = single(v[1], key);
+    if (v.size() == 3) p.z = single(v[2], key);
     return p;
   }
   std::vector<HT_DCI_Point> points(const json& v, const std::string& key) const {
@@ -99,7 +114,7 @@ struct reader {
       r->set_line_pattern_flag(static_cast<std::uint8_t>(flag));
     }
     if (o.contains("pattern_scale"))
-      r->set_line_pattern_scale(static_cast<float>(number(o["pattern_scale"], "rendition.pattern_scale")));
+      r->set_line_pattern_scale(single(o["pattern_scale"], "rendition.pattern_scale"));
     if (o.contains("fill_pattern")) r->set_fill_pattern(integer(o["fill_pattern"], "rendition.fill_pattern"));
     if (o.contains("fill_flags")) r->set_fill_flags(integer(o["fill_flags"], "rendition.fill_flags"));
     if (o.contains("contour_clip")) {
@@ -122,7 +137,9 @@ std::shared_ptr<HT_RGB32> optional_color(const reader& in, const json& action) {
 
 prepared_action prepare_action(const json& action, const std::string& where) {
   const reader in{where};
-  const std::string op = action.value("op", "");
+  if (!action.is_object() || !action.contains("op") || !action["op"].is_string())
+    throw usage_error{where + ": every action needs a string \"op\""};
+  const std::string op = action["op"].get<std::string>();
   HT_Smart_Pointer<HT_Rendition> r = in.rendition(action);
 
   if (op == "polyline") {
@@ -133,7 +150,7 @@ prepared_action prepare_action(const json& action, const std::string& where) {
   }
   if (op == "polygon") {
     auto color = optional_color(in, action);
-    if (action.value("float", false)) {
+    if (action.contains("float") && in.boolean(action["float"], "float")) {
       auto pts = std::make_shared<std::vector<HT_Point>>(in.float_points(in.need(action, "points"), "points"));
       return [r, pts, color](HT_Renderer_Data& d) {
         HD_Action_DC_Polygon(&d, r.get(), static_cast<int>(pts->size()), pts->data(), color.get());
@@ -169,6 +186,22 @@ prepared_action prepare_action(const json& action, const std::string& where) {
   if (op == "image" || op == "shared_image")
     throw usage_error{where + ": the action \"" + op + "\" is not supported by this version of tvk3-plot"};
   throw usage_error{where + ": unknown action \"" + op + "\""};
+}
+
+std::vector<std::vector<prepared_action>> prepare_pictures(const std::vector<picture>& pictures,
+                                                           const std::string& source) {
+  const std::string prefix = source.empty() ? std::string() : source + ": ";
+  std::vector<std::vector<prepared_action>> prepared;
+  prepared.reserve(pictures.size());
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    prepared.emplace_back();
+    const auto& actions = pictures[i].actions;
+    prepared.back().reserve(actions.size());
+    for (std::size_t a = 0; a < actions.size(); ++a)
+      prepared.back().push_back(prepare_action(
+          actions[a], prefix + "picture " + std::to_string(i + 1) + ", action " + std::to_string(a + 1)));
+  }
+  return prepared;
 }
 
 }  // namespace tvk3_plot

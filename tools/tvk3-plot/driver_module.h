@@ -8,14 +8,9 @@
 #include "host/plotter_objects.h"
 #include "host/renderer.h"
 #include "platform/platform.h"
+#include "usage_error.h"
 
 namespace tvk3_plot {
-
-// A failure that is the user's or the file system's, not the module's
-// (exit status 2).
-struct usage_error {
-  std::string message;
-};
 
 class driver_module {
  public:

@@ -1,6 +1,8 @@
 // tvk3-plot: the host application. Loads the driver module by path and runs
 // the pictures of a picture file (or the built-in demo) into a print job.
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,7 @@ int run(int argc, char** argv) {
       request.output_path = output_path.empty() ? std::string("demo.prn") : output_path;
     } else {
       request.pictures = tvk3_plot::read_picture_file(picture_path);
+      request.picture_source = picture_path;
       if (output_path.empty()) {
         const std::size_t dot = picture_path.rfind('.');
         const std::size_t slash = picture_path.find_last_of("/\\");
@@ -88,6 +91,25 @@ int run(int argc, char** argv) {
   }
 }
 
+// The one handler that nothing passes: whatever a reader, the host or the
+// module let through ends the run with exit status 1 and a message, after the
+// stack has been unwound (so that a half-written job is removed).
+int run_guarded(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const tvk3_plot::usage_error& e) {
+    std::fprintf(stderr, "tvk3-plot: %s\n", e.message.c_str());
+    return 2;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "tvk3-plot: out of memory\n");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tvk3-plot: internal error: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "tvk3-plot: internal error: an unexpected exception\n");
+  }
+  return 1;
+}
+
 }  // namespace
 
 #if defined(_WIN32)
@@ -101,8 +123,8 @@ int wmain(int argc, wchar_t** wargv) {
   std::vector<char*> argv;
   for (std::string& a : arguments) argv.push_back(a.data());
   argv.push_back(nullptr);
-  return run(argc, argv.data());
+  return run_guarded(argc, argv.data());
 }
 #else
-int main(int argc, char** argv) { return run(argc, argv); }
+int main(int argc, char** argv) { return run_guarded(argc, argv); }
 #endif

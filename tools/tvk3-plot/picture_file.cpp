@@ -1,56 +1,24 @@
-// Reading picture files and JSON with messages that point at the fault.
+// Reading picture files: the outline of pictures and actions, with messages
+// that name the file and the picture.
 #include "picture_file.h"
 
-#include <cstdio>
-#include <memory>
-
-#include "driver_module.h"
-#include "platform/platform.h"
+#include "usage_error.h"
 
 namespace tvk3_plot {
 
-std::string read_whole_file(const std::string& path) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-      platform::open_file_for_reading(platform::from_utf8(path)), &std::fclose);
-  if (!file) throw usage_error{"cannot read " + path};
-  std::string text;
-  char chunk[65536];
-  std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) text.append(chunk, n);
-  if (std::ferror(file.get())) throw usage_error{"cannot read " + path};
-  return text;
-}
-
-nlohmann::json parse_json_text(const std::string& text, const std::string& what) {
-  try {
-    return nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    // Turn the byte offset into a line and column.
-    std::size_t line = 1, column = 1;
-    const std::size_t end = e.byte == 0 ? 0 : std::min<std::size_t>(e.byte - 1, text.size());
-    for (std::size_t i = 0; i < end; ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    std::string reason = e.what();
-    const std::size_t colon = reason.rfind(": ");
-    if (colon != std::string::npos) reason = reason.substr(colon + 2);
-    throw usage_error{what + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
-                      reason};
-  }
-}
-
 std::vector<picture> read_picture_file(const std::string& path) {
-  const nlohmann::json document = parse_json_text(read_whole_file(path), path);
+  return parse_picture_text(read_whole_file(path), path);
+}
+
+std::vector<picture> parse_picture_text(const std::string& text, const std::string& path) {
+  // The actions are moved out of the document, not copied: a big picture is
+  // held once.
+  nlohmann::json document = parse_json_text(text, path);
   if (!document.is_object() || !document.contains("pictures") || !document["pictures"].is_array())
     throw usage_error{path + ": a picture file holds an object with a \"pictures\" array"};
   std::vector<picture> pictures;
   int index = 0;
-  for (const nlohmann::json& p : document["pictures"]) {
+  for (nlohmann::json& p : document["pictures"]) {
     ++index;
     if (!p.is_object())
       throw usage_error{path + ": picture " + std::to_string(index) + " is not an object"};
@@ -58,15 +26,16 @@ std::vector<picture> read_picture_file(const std::string& path) {
     if (p.contains("actions")) {
       if (!p["actions"].is_array())
         throw usage_error{path + ": picture " + std::to_string(index) + ": \"actions\" is not an array"};
-      for (const nlohmann::json& a : p["actions"]) {
+      for (nlohmann::json& a : p["actions"]) {
         if (!a.is_object() || !a.contains("op") || !a["op"].is_string())
           throw usage_error{path + ": picture " + std::to_string(index) +
                             ": every action needs a string \"op\""};
-        pic.actions.push_back(a);
+        pic.actions.push_back(std::move(a));
       }
     }
     pictures.push_back(std::move(pic));
   }
+  if (pictures.empty()) throw usage_error{path + ": the picture file holds no pictures"};
   return pictures;
 }
 

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json_text.h"
+
 namespace tvk3_plot {
 
 struct picture {
@@ -17,10 +19,8 @@ struct picture {
 // the file (and, for JSON, the line and column) when it is unusable.
 std::vector<picture> read_picture_file(const std::string& path);
 
-// Parses JSON text; throws usage_error with "<what>:<line>:<column>: <reason>".
-nlohmann::json parse_json_text(const std::string& text, const std::string& what);
-
-// Reads a whole file; throws usage_error when it cannot be read.
-std::string read_whole_file(const std::string& path);
+// The same for the text of a picture file already read; path names the file
+// in messages.
+std::vector<picture> parse_picture_text(const std::string& text, const std::string& path);
 
 }  // namespace tvk3_plot

@@ -2,12 +2,16 @@
 #include "plot_config.h"
 
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "description/custom_property_reader.h"
 #include "description/user_code.h"
 #include "driver_module.h"
+#include "usage_error.h"
 #include "platform/platform.h"
 
 namespace tvk3_plot {
@@ -24,7 +28,10 @@ HT_String wide(const std::string& utf8) { return HT_String(platform::from_utf8(u
 
 int integer_at(const json& value, const std::string& file, const std::string& key) {
   if (!value.is_number_integer()) wrong(file, key, "an integer");
-  const auto v = value.get<long long>();
+  // Above the signed 64-bit range the value is only held unsigned.
+  if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max())
+    wrong(file, key, "an integer in the 32-bit range");
+  const auto v = value.get<std::int64_t>();
   if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
     wrong(file, key, "an integer in the 32-bit range");
   return static_cast<int>(v);
@@ -32,7 +39,17 @@ int integer_at(const json& value, const std::string& file, const std::string& ke
 
 double number_at(const json& value, const std::string& file, const std::string& key) {
   if (!value.is_number()) wrong(file, key, "a number");
-  return value.get<double>();
+  const double v = value.get<double>();
+  if (!std::isfinite(v)) wrong(file, key, "a finite number");
+  return v;
+}
+
+// A number for a single-precision field: it must fit one.
+float single_at(const json& value, const std::string& file, const std::string& key) {
+  const double v = number_at(value, file, key);
+  if (std::fabs(v) > std::numeric_limits<float>::max())
+    wrong(file, key, "a number in the range of a 32-bit float");
+  return static_cast<float>(v);
 }
 
 std::string string_at(const json& value, const std::string& file, const std::string& key) {
@@ -55,6 +72,27 @@ std::vector<double> numbers_at(const json& value, std::size_t count, const std::
   return out;
 }
 
+std::vector<float> singles_at(const json& value, std::size_t count, const std::string& file,
+                              const std::string& key) {
+  if (!value.is_array() || value.size() != count)
+    wrong(file, key, std::to_string(count) + " numbers");
+  std::vector<float> out;
+  for (std::size_t i = 0; i < count; ++i)
+    out.push_back(single_at(value[i], file, key + "[" + std::to_string(i) + "]"));
+  return out;
+}
+
+// The type of the data the configuration holds for an item, if it has one.
+std::optional<HT_Custom_Data_Type> item_type(const HT_Plotter_Configuration& config, const std::string& name) {
+  HT_Smart_Pointer<HT_Custom_Configurations> items = config.get_custom_configuration();
+  if (!items) return std::nullopt;
+  HT_Smart_Pointer<HT_Custom_Config_Item> item = items->get_custom_config_item(platform::from_utf8(name));
+  if (!item) return std::nullopt;
+  HT_Smart_Pointer<HT_Custom_Data> data = item->get_data();
+  if (!data) return std::nullopt;
+  return data->type();
+}
+
 void set_item(HT_Plotter_Configuration& config, const std::string& name, HT_Custom_Data* data) {
   HT_Smart_Pointer<HT_Custom_Data> hold(data);
   HT_Smart_Pointer<HT_Custom_Configurations> items = config.get_custom_configuration();
@@ -71,6 +109,9 @@ void set_item(HT_Plotter_Configuration& config, const std::string& name, HT_Cust
 void apply_custom(const json& custom, const std::string& file, HT_Plotter_Configuration& config) {
   if (!custom.is_object()) wrong(file, "custom", "an object");
   for (const auto& [name, value] : custom.items()) {
+    // An item the model holds as an integer takes only an integer.
+    if (item_type(config, name) == HT_Custom_Data_Type::Long && !value.is_number_integer())
+      wrong(file, "custom." + name, "an integer");
     if (value.is_number_integer()) {
       set_item(config, name, new HT_Std_Long_Custom_Data(integer_at(value, file, "custom." + name)));
     } else if (value.is_string()) {
@@ -115,9 +156,8 @@ void apply_media(const json& media, const std::string& file, HT_Plotter_Definiti
   if (media.contains("source")) m->set_source_name(wide(string_at(media["source"], file, "media.source")));
   if (media.contains("type")) m->set_type_name(wide(string_at(media["type"], file, "media.type")));
   if (media.contains("area")) {
-    const std::vector<double> a = numbers_at(media["area"], 4, file, "media.area");
-    m->set_media_area({static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2]),
-                       static_cast<float>(a[3])});
+    const std::vector<float> a = singles_at(media["area"], 4, file, "media.area");
+    m->set_media_area({a[0], a[1], a[2], a[3]});
   }
   if (media.contains("copies")) {
     const int copies = integer_at(media["copies"], file, "media.copies");
@@ -137,8 +177,8 @@ void apply_raster(const json& raster, const std::string& file, HT_Plotter_Config
     r->set_color_mode(integer_at(raster["color_mode"], file, "raster.color_mode"));
   if (raster.contains("kind")) r->set_kind(integer_at(raster["kind"], file, "raster.kind"));
   if (raster.contains("resolution")) {
-    const std::vector<double> v = numbers_at(raster["resolution"], 2, file, "raster.resolution");
-    r->set_resolution(static_cast<float>(v[0]), static_cast<float>(v[1]));
+    const std::vector<float> v = singles_at(raster["resolution"], 2, file, "raster.resolution");
+    r->set_resolution(v[0], v[1]);
   }
   if (raster.contains("image_modes")) {
     const json& modes = raster["image_modes"];
@@ -161,10 +201,15 @@ void apply_pens(const json& pens, const std::string& file, HT_Plotter_Configurat
     HT_Pen pen;
     if (p.contains("number")) pen.number = wide(string_at(p["number"], file, key + ".number"));
     if (p.contains("color")) {
-      const std::vector<double> c = numbers_at(p["color"], 3, file, key + ".color");
-      for (double v : c)
-        if (v < 0 || v > 255) wrong(file, key + ".color", "values from 0 to 255");
-      pen.color = HT_RGB32::rgb(static_cast<int>(c[0]), static_cast<int>(c[1]), static_cast<int>(c[2]));
+      const json& color = p["color"];
+      if (!color.is_array() || color.size() != 3) wrong(file, key + ".color", "3 integers from 0 to 255");
+      int c[3];
+      for (std::size_t k = 0; k < 3; ++k) {
+        if (!color[k].is_number_integer()) wrong(file, key + ".color", "3 integers from 0 to 255");
+        c[k] = integer_at(color[k], file, key + ".color");
+        if (c[k] < 0 || c[k] > 255) wrong(file, key + ".color", "3 integers from 0 to 255");
+      }
+      pen.color = HT_RGB32::rgb(c[0], c[1], c[2]);
     }
     if (p.contains("width")) pen.width = number_at(p["width"], file, key + ".width");
     list.push_back(pen);
@@ -172,8 +217,9 @@ void apply_pens(const json& pens, const std::string& file, HT_Plotter_Configurat
   config.get_phys_pen_configuration()->set_pen_list(std::move(list));
 }
 
+// A decimal integer in the 32-bit range, the whole text of it (no spaces).
 bool parse_integer(const std::string& text, int& value) {
-  if (text.empty()) return false;
+  if (text.empty() || !(text[0] == '-' || text[0] == '+' || (text[0] >= '0' && text[0] <= '9'))) return false;
   errno = 0;
   char* end = nullptr;
   const long long v = std::strtoll(text.c_str(), &end, 10);
@@ -224,7 +270,12 @@ void apply_custom_setting(const custom_setting& setting, HT_Plotter_Definition& 
   int value = 0;
   const tvk3::custom_property* row = tvk3::find_custom_property(platform::from_utf8(setting.name));
   const bool text = row != nullptr && row->kind == tvk3::property_kind::String;
-  if (!text && parse_integer(setting.value, value))
+  const bool integer = !text && parse_integer(setting.value, value);
+  // An item the model holds as an integer takes the whole value as one, or nothing.
+  if (!integer && !text && item_type(config, setting.name) == HT_Custom_Data_Type::Long)
+    throw usage_error{"--set " + setting.name + "=" + setting.value +
+                      ": expected an integer in the 32-bit range"};
+  if (integer)
     set_item(config, setting.name, new HT_Std_Long_Custom_Data(value));
   else
     set_item(config, setting.name, new HT_Std_String_Custom_Data(wide(setting.value)));

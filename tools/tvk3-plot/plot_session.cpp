@@ -102,14 +102,8 @@ void configure(const plot_request& request, HT_Plotter_Definition& definition,
 }  // namespace
 
 int run_plot(const plot_request& request) {
-  std::vector<std::vector<prepared_action>> prepared;
-  for (std::size_t i = 0; i < request.pictures.size(); ++i) {
-    prepared.emplace_back();
-    const auto& actions = request.pictures[i].actions;
-    for (std::size_t a = 0; a < actions.size(); ++a)
-      prepared.back().push_back(prepare_action(
-          actions[a], "picture " + std::to_string(i + 1) + ", action " + std::to_string(a + 1)));
-  }
+  const std::vector<std::vector<prepared_action>> prepared =
+      prepare_pictures(request.pictures, request.picture_source);
 
   driver_module module(request.module_path);
   temporary_job job(request.output_path);

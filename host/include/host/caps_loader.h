@@ -4,6 +4,8 @@
 // caller takes the first reference.
 #pragma once
 
+#include <string>
+
 #include "host/exception.h"
 #include "host/object.h"
 #include "host/plotter_objects.h"
@@ -25,7 +27,15 @@ class PM_DRC_Caps_Loader : public HT_Counted {
   // numbers"). The whole file is checked before anything is changed, so a
   // failed load leaves caps and config as they were.
   void load(const char16_t* path, HT_Plotter_Capabilities& caps, HT_Plotter_Configuration& config);
+  // The same for the text of a model file already read (tests and fuzzing);
+  // path only names the file in messages.
+  void load_text(std::string text, const char16_t* path, HT_Plotter_Capabilities& caps,
+                 HT_Plotter_Configuration& config);
 
  private:
+  // Fills caps and config from text that PM_Check_Model_Text accepted.
+  void fill(const std::string& checked_text, const char16_t* path, HT_Plotter_Capabilities& caps,
+            HT_Plotter_Configuration& config);
+
   HT_Smart_Pointer<HT_Error_Handler> m_error_handler;
 };

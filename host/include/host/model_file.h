@@ -62,6 +62,9 @@ class PM_Object : public HT_Object {
   // syntax error, "path:line:column: message"; the object keeps what it held.
   // The error handler is not told: whoever catches the exception reports it.
   void load(const char16_t* path, int file_type, const char16_t* key_separator);
+  // The same for the text of a model file already read (tests and fuzzing);
+  // path only names the file in messages.
+  void load_text(std::string text, const char16_t* path, const char16_t* key_separator);
 
   // An iterator over the children of the directory named by key, or null
   // when the key names no directory. flags is accepted for the host's
@@ -87,6 +90,8 @@ class PM_Object : public HT_Object {
     std::vector<Entry> children;      // directories
   };
   const Entry* find(const char16_t* key) const;
+  // Builds the tree from text that PM_Check_Model_Text accepted.
+  void fill(const std::string& checked_text, const char16_t* key_separator);
 
   HT_Smart_Pointer<HT_Error_Handler> m_error_handler;
   Entry m_root;  // a directory without name
@@ -106,3 +111,5 @@ bool extract_compound_str_ex(const char16_t* compound, HT_String& first, HT_Stri
 // read, or "path:line:column: message" for a syntax error (column in characters).
 inline constexpr int PM_Max_Nesting = 64;
 std::string PM_Read_Model_Text(const char16_t* path, const char16_t* where);
+// The same checks on text already read; path only names the file in messages.
+std::string PM_Check_Model_Text(std::string text, const char16_t* path, const char16_t* where);

@@ -39,6 +39,7 @@ class HT_Color_Cube : public HT_Counted {
  public:
   HT_Color_Cube(float gamma, int levels) : m_gamma(gamma), m_r(levels), m_g(levels), m_b(levels) {}
   void set_levels(int r, int g, int b) { m_r = r; m_g = g; m_b = b; }
+  float gamma() const { return m_gamma; }
   void set_first_index(int index) { m_first = index; }
   int first_index() const { return m_first; }
   int red_levels() const { return m_r; }
