@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -381,13 +382,19 @@ PM_DRC_Caps_Loader::~PM_DRC_Caps_Loader() = default;
 
 void PM_DRC_Caps_Loader::load(const char16_t* path, HT_Plotter_Capabilities& caps,
                               HT_Plotter_Configuration& config) {
-  const std::string text = PM_Read_Model_Text(path, where);
-  const json root = json::parse(text);
-  const Model_Filler filler(path);
-  {
-    HT_Std_Plotter_Capabilities scratch_caps;
-    HT_Std_Plotter_Configuration scratch_config;
-    filler.fill(root, scratch_caps, scratch_config);
+  try {
+    const std::string text = PM_Read_Model_Text(path, where);
+    const json root = json::parse(text);
+    const Model_Filler filler(path);
+    {
+      HT_Std_Plotter_Capabilities scratch_caps;
+      HT_Std_Plotter_Configuration scratch_config;
+      filler.fill(root, scratch_caps, scratch_config);
+    }
+    filler.fill(root, caps, config);
+  } catch (const std::bad_alloc&) {
+    // Exhausted memory is reported like every other failure of the load.
+    const std::u16string what = std::u16string(path ? path : u"") + u": out of memory";
+    throw new HT_Exception(nullptr, 0, where, what.c_str(), nullptr);
   }
-  filler.fill(root, caps, config);
 }
