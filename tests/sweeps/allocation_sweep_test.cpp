@@ -2,7 +2,8 @@
 // (device, definition, model file, error handler, plotter definition,
 // establish, one small picture). Each run must end in the documented way: the
 // module's HT_Error 100, a null or false answer, the caps loader's own error,
-// an aborted picture that is a well-formed shorter job, or the complete job.
+// an aborted picture that is a well-formed shorter job, or the complete job
+// (a failure the module can do without, such as a missing shoebox).
 // No std::bad_alloc may leave the module, no host block may stay behind, and
 // with memory back the same host prints the next picture as a clean run does.
 #include <map>
@@ -12,9 +13,9 @@
 
 #include "host/exception.h"
 #include "host/object.h"
+#include "job_shape.h"
 #include "module_host.h"
 #include "platform/platform.h"
-#include "tests/support/job_notation.h"
 
 namespace {
 
@@ -22,11 +23,6 @@ using tvk3_sweep::failure_result;
 using tvk3_sweep::module_host;
 using tvk3_sweep::step;
 using tvk3_sweep::step_name;
-
-// A readable difference of two jobs, one command per line.
-std::string job_diff(const std::string& expected, const std::string& written) {
-  return tvk3_test::notation_diff(tvk3_test::job_notation(expected), tvk3_test::job_notation(written));
-}
 
 // What a clean run gives, and how many allocations it asks for.
 struct clean_run {
@@ -48,25 +44,8 @@ clean_run measure_clean_run() {
   host.prepare();
   clean.job = host.print_picture();
   clean.requests = HD_Allocation_Requests() - before;
-  const std::string empty = host.print_empty_picture();
-  const std::string picture_start = "SP1PUPA0,0";
-  const std::size_t start = empty.rfind(picture_start);
-  if (start != std::string::npos) clean.trailer = empty.substr(start + picture_start.size());
+  clean.trailer = tvk3_sweep::trailer_of(host.print_empty_picture());
   return clean;
-}
-
-bool starts_with(const std::string& text, const std::string& prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-// An aborted picture holds the start of the clean job and then the trailer,
-// or, when memory ran out while the trailer was written, the clean job up to
-// somewhere in its trailer.
-bool is_aborted_job(const std::string& job, const std::string& clean, const std::string& trailer) {
-  if (job.size() >= trailer.size() && job.compare(job.size() - trailer.size(), trailer.size(), trailer) == 0 &&
-      starts_with(clean, job.substr(0, job.size() - trailer.size())))
-    return true;
-  return starts_with(clean, job) && job.size() >= clean.size() - trailer.size();
 }
 
 TEST(AllocationSweep, EveryFailureEndsAsDocumentedAndTheNextPicturePrints) {
@@ -92,11 +71,11 @@ TEST(AllocationSweep, EveryFailureEndsAsDocumentedAndTheNextPicturePrints) {
         const std::string job = host.print_picture();
         if (host.monitor().failure_reported()) {
           outcome = "aborted picture";
-          EXPECT_TRUE(is_aborted_job(job, clean.job, clean.trailer))
-              << job_diff(clean.job, job);
+          EXPECT_TRUE(tvk3_sweep::is_aborted_job(job, clean.job, clean.trailer))
+              << tvk3_sweep::job_diff(clean.job, job);
         } else {
           outcome = "complete job";
-          EXPECT_TRUE(job == clean.job) << job_diff(clean.job, job);
+          EXPECT_TRUE(job == clean.job) << tvk3_sweep::job_diff(clean.job, job);
         }
       } catch (const std::bad_alloc&) {
         outcome = "escaped std::bad_alloc";
@@ -132,7 +111,7 @@ TEST(AllocationSweep, EveryFailureEndsAsDocumentedAndTheNextPicturePrints) {
       try {
         host.prepare();
         const std::string next = host.print_picture();
-        EXPECT_TRUE(next == clean.job) << "the next picture\n" << job_diff(clean.job, next);
+        EXPECT_TRUE(next == clean.job) << "the next picture\n" << tvk3_sweep::job_diff(clean.job, next);
         EXPECT_FALSE(host.monitor().failure_reported());
       } catch (...) {
         ADD_FAILURE() << "the next picture failed after " << outcome;

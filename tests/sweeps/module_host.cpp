@@ -144,19 +144,31 @@ void module_host::adopt_definition_again() {
   m_device->establish_all();
 }
 
-std::string module_host::print_picture() { return run_picture(true); }
+std::string module_host::print_picture() {
+  const std::size_t before = documents();
+  draw_picture(true);
+  return job_after(before);
+}
 
-std::string module_host::print_empty_picture() { return run_picture(false); }
+std::string module_host::print_empty_picture() {
+  const std::size_t before = documents();
+  draw_picture(false);
+  return job_after(before);
+}
 
-std::string module_host::run_picture(bool draw) {
-  const std::size_t documents = m_channel ? m_channel->documents().size() : 0;
+std::size_t module_host::documents() const { return m_channel ? m_channel->documents().size() : 0; }
+
+void module_host::draw_picture(bool with_actions) {
   HT_Document_Info document;
   document.output_path = "sweep.prn";
   m_device->begin_picture_all(document);
   // Every action is sent even after a failure: the driver must drop what follows.
-  if (draw) m_picture.draw(*m_device);
+  if (with_actions) m_picture.draw(*m_device);
   m_device->end_picture_all();
-  if (!m_channel || m_channel->documents().size() == documents) return std::string();
+}
+
+std::string module_host::job_after(std::size_t before) const {
+  if (documents() == before) return std::string();
   return m_channel->documents().back();
 }
 

@@ -53,14 +53,18 @@ class module_host {
   std::string print_picture();
   // One picture without drawing.
   std::string print_empty_picture();
+  // The same in two parts, for a test that must not allocate itself while it
+  // watches the picture: the documents the channel has, the picture, and
+  // what the picture wrote.
+  std::size_t documents() const;
+  void draw_picture(bool with_actions = true);
+  std::string job_after(std::size_t documents) const;
 
   HT_Plot_Progress_Monitor& monitor() { return *m_monitor; }
   // The channel the device writes to (null before set_error_handler).
   HT_Recording_Plotter_IO* channel() const { return m_channel.get(); }
 
  private:
-  std::string run_picture(bool draw);
-
   HT_Smart_Pointer<HT_Error_Handler> m_handler;
   HT_Smart_Pointer<HT_Plot_Progress_Monitor> m_monitor;
   HT_Smart_Pointer<HT_Recording_Plotter_IO> m_channel;
