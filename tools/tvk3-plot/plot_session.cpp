@@ -182,7 +182,11 @@ int run_plot(const plot_request& request) {
     std::fprintf(stderr, "tvk3-plot: the job was aborted: %s\n", channel->error().c_str());
     status = 1;
   } else if (monitor->failure_reported()) {
-    std::fprintf(stderr, "tvk3-plot: the job was aborted: a write to the output failed\n");
+    // The driver's failure report: a write that did not go through, or memory
+    // that ran out inside a picture.
+    std::fprintf(stderr,
+                 "tvk3-plot: the job was aborted: the driver could not complete a picture (a write "
+                 "to the output failed or memory ran out)\n");
     status = 1;
   } else if (monitor->cancelled()) {
     std::fprintf(stderr, "tvk3-plot: the job was cancelled\n");
