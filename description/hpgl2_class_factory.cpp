@@ -38,6 +38,6 @@ HT_Plotter_Configuration* HT_HPGL2_Plotter_Class_Factory::HD_Create_Plotter_Conf
 
 HT_Plotter_Definition* HT_HPGL2_Plotter_Class_Factory::HD_Create_Plotter_Definition(
     const HT_Smart_Pointer<HT_Error_Handler>& handler) {
-  return at_module_boundary(null_result,
-                            [&] { return new (std::nothrow) HT_HPGL2_Plotter_Definition(handler); });
+  return at_module_boundary(
+      null_result, [&] { return new (std::nothrow) HT_HPGL2_Plotter_Definition(handler); });
 }

@@ -15,9 +15,12 @@ namespace {
 constexpr char16_t revision[] = u"$Workfile: hpgl2.cpp $ $Revision: 1 $";
 constexpr char16_t where_file[] = u".\\hpgl2";
 constexpr char16_t where_begin_picture[] = u"HPGL2_Driver::begin_picture";
-constexpr tvk3::memory_error memory_in_set_error_handler{u"HPGL2_Driver::set_error_handler", revision};
-constexpr tvk3::memory_error memory_in_create_definition{u"HPGL2_Driver::create_plotter_definition", revision};
-constexpr tvk3::memory_error memory_in_set_definition{u"HPGL2_Driver::set_plotter_definition", revision};
+constexpr tvk3::memory_error memory_in_set_error_handler{u"HPGL2_Driver::set_error_handler",
+                                                         revision};
+constexpr tvk3::memory_error memory_in_create_definition{u"HPGL2_Driver::create_plotter_definition",
+                                                         revision};
+constexpr tvk3::memory_error memory_in_set_definition{u"HPGL2_Driver::set_plotter_definition",
+                                                      revision};
 constexpr tvk3::memory_error memory_in_establish{u"HPGL2_Driver::establish", revision};
 
 constexpr char16_t option_draw_rect[] = u"DrawRectIfNoRasterSupport";
@@ -28,7 +31,8 @@ constexpr char16_t option_freeze_anchor[] = u"FreezeAnchor";
 // The constructor's option tables take host blocks too: memory that runs out
 // there gives a null driver as well.
 HPGL2_Driver* tvk3_create_driver() {
-  return tvk3::at_module_boundary(tvk3::null_result, [] { return new (std::nothrow) HPGL2_Driver(); });
+  return tvk3::at_module_boundary(tvk3::null_result,
+                                  [] { return new (std::nothrow) HPGL2_Driver(); });
 }
 
 HPGL2_Driver::HPGL2_Driver() {
@@ -103,7 +107,8 @@ HT_Plotter_Definition* HPGL2_Driver::create_plotter_definition() {
   return tvk3::at_module_boundary(memory_in_create_definition, [&] {
     HT_Plotter_Definition* definition =
         new (std::nothrow) HT_HPGL2_Plotter_Definition(m_error_handler);
-    if (!definition) tvk3::raise_error(tvk3::error_memory_allocation, where_file, u"newdef", revision);
+    if (!definition)
+      tvk3::raise_error(tvk3::error_memory_allocation, where_file, u"newdef", revision);
     return definition;
   });
 }

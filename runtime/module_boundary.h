@@ -27,8 +27,7 @@ inline constexpr char16_t exhausted_memory_what[] = u"memory";
 // other entry returns on_exhausted(), its documented failure result (null,
 // false), or does what on_exhausted does for it (abort the picture).
 template <class Failure, class Body>
-auto at_module_boundary(const Failure& on_exhausted, Body&& body)
-    -> std::invoke_result_t<Body&> {
+auto at_module_boundary(const Failure& on_exhausted, Body&& body) -> std::invoke_result_t<Body&> {
   try {
     return body();
   } catch (const std::bad_alloc&) {

@@ -79,7 +79,8 @@ TEST(AllocationSweep, EveryFailureEndsAsDocumentedAndTheNextPicturePrints) {
         }
       } catch (const std::bad_alloc&) {
         outcome = "escaped std::bad_alloc";
-        ADD_FAILURE() << "std::bad_alloc left the module at the step " << step_name(host.next_step());
+        ADD_FAILURE() << "std::bad_alloc left the module at the step "
+                      << step_name(host.next_step());
       } catch (const HT_Exception& error) {
         outcome = "HT_Error " + std::to_string(error.code());
         EXPECT_EQ(error.code(), 100) << "at the step " << step_name(host.next_step());
@@ -111,7 +112,8 @@ TEST(AllocationSweep, EveryFailureEndsAsDocumentedAndTheNextPicturePrints) {
       try {
         host.prepare();
         const std::string next = host.print_picture();
-        EXPECT_TRUE(next == clean.job) << "the next picture\n" << tvk3_sweep::job_diff(clean.job, next);
+        EXPECT_TRUE(next == clean.job) << "the next picture\n"
+                                       << tvk3_sweep::job_diff(clean.job, next);
         EXPECT_FALSE(host.monitor().failure_reported());
       } catch (...) {
         ADD_FAILURE() << "the next picture failed after " << outcome;
@@ -122,7 +124,8 @@ TEST(AllocationSweep, EveryFailureEndsAsDocumentedAndTheNextPicturePrints) {
   }
 
   std::string summary;
-  for (const auto& [outcome, count] : outcomes) summary += "  " + outcome + ": " + std::to_string(count) + "\n";
+  for (const auto& [outcome, count] : outcomes)
+    summary += "  " + outcome + ": " + std::to_string(count) + "\n";
   std::printf("%ld allocations failed in turn:\n%s", clean.requests, summary.c_str());
   // The sweep reaches the module's error, a null device and the caps
   // loader's error. (Drawing takes no host blocks; the standard allocation

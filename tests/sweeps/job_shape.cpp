@@ -33,7 +33,8 @@ bool is_aborted_job(const std::string& job, const std::string& clean, const std:
 }
 
 std::string job_diff(const std::string& expected, const std::string& written) {
-  return tvk3_test::notation_diff(tvk3_test::job_notation(expected), tvk3_test::job_notation(written));
+  return tvk3_test::notation_diff(tvk3_test::job_notation(expected),
+                                  tvk3_test::job_notation(written));
 }
 
 }  // namespace tvk3_sweep

@@ -35,7 +35,8 @@ class loaded_module {
  public:
   loaded_module() : m_handle(platform::load_library(beside_test(module_file_name))) {
     if (!m_handle) {
-      std::fprintf(stderr, "cannot load the driver module: %s\n", platform::last_load_error().c_str());
+      std::fprintf(stderr, "cannot load the driver module: %s\n",
+                   platform::last_load_error().c_str());
       std::abort();
     }
     m_create = reinterpret_cast<create_device_fn>(
@@ -67,13 +68,20 @@ HT_Std_Plotter_Class_Factory* factory_of(HT_Plotter_Definition& definition) {
 
 const char* step_name(step s) {
   switch (s) {
-    case step::device: return "device";
-    case step::definition: return "definition";
-    case step::model_file: return "model file";
-    case step::error_handler: return "set_error_handler";
-    case step::plotter_definition: return "set_plotter_definition";
-    case step::establish: return "establish";
-    case step::ready: return "picture";
+    case step::device:
+      return "device";
+    case step::definition:
+      return "definition";
+    case step::model_file:
+      return "model file";
+    case step::error_handler:
+      return "set_error_handler";
+    case step::plotter_definition:
+      return "set_plotter_definition";
+    case step::establish:
+      return "establish";
+    case step::ready:
+      return "picture";
   }
   return "?";
 }
@@ -116,10 +124,12 @@ void module_host::prepare() {
         HT_Smart_Pointer<PM_DRC_Caps_Loader> loader;
         if (factory) loader.reset(factory->HD_Create_Caps_Loader(m_handler));
         if (!loader) throw failure_result{m_next};
-        loader->load(beside_test(model_file_name).c_str(), *m_definition->get_plotter_capabilities(),
+        loader->load(beside_test(model_file_name).c_str(),
+                     *m_definition->get_plotter_capabilities(),
                      *m_definition->get_plotter_configuration());
         if (HT_Smart_Pointer<HT_Shoebox> shoebox = m_definition->get_shoebox())
-          if (HT_App_Shoebox* app = shoebox->get_app_shoebox()) app->set_progress_monitor(m_monitor.get());
+          if (HT_App_Shoebox* app = shoebox->get_app_shoebox())
+            app->set_progress_monitor(m_monitor.get());
         break;
       }
       case step::error_handler:
@@ -140,7 +150,8 @@ void module_host::prepare() {
 
 void module_host::adopt_definition_again() {
   if (m_next != step::ready) return;
-  if (!m_device->set_plotter_definition(m_definition.get())) throw failure_result{step::plotter_definition};
+  if (!m_device->set_plotter_definition(m_definition.get()))
+    throw failure_result{step::plotter_definition};
   m_device->establish_all();
 }
 

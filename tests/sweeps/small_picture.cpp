@@ -52,13 +52,14 @@ small_picture::small_picture() {
   polyline(rendition(red, 4, 2), {{1000, 1500, 0}, {6000, 1500, 0}});
   polyline(rendition(blue, 4, 20), {{1000, 2500, 0}, {6000, 2500, 0}});
   // Fills: solid, and one HP-GL/2 cannot express (hatched by the host).
-  polygon(rendition(red, 2, 0, 64), {{1000, 3000, 0}, {2500, 3000, 0}, {2500, 4500, 0}, {1000, 4500, 0}},
-          nullptr);
+  polygon(rendition(red, 2, 0, 64),
+          {{1000, 3000, 0}, {2500, 3000, 0}, {2500, 4500, 0}, {1000, 4500, 0}}, nullptr);
   polygon(rendition(blue, 2, 0, 65), {{3000, 3000, 0}, {4500, 3000, 0}, {3750, 4500, 0}}, nullptr);
   // A floating-point polygon in an override colour.
   {
     const rendition_ptr r = rendition(black, 1);
-    const std::vector<HT_Point> p = {{5000.4f, 3000.6f, 0}, {6500.5f, 3000.5f, 0}, {5750.25f, 4500.75f, 0}};
+    const std::vector<HT_Point> p = {
+        {5000.4f, 3000.6f, 0}, {6500.5f, 3000.5f, 0}, {5750.25f, 4500.75f, 0}};
     const auto color = std::make_shared<HT_RGB32>(HT_RGB32::rgb(0, 153, 204));
     m_actions.push_back([r, p, color](HT_Renderer_Data& d) {
       HD_Action_DC_Polygon(&d, r.get(), static_cast<int>(p.size()), p.data(), color.get());
@@ -67,14 +68,17 @@ small_picture::small_picture() {
   // A triangle strip and a dot.
   {
     const rendition_ptr r = rendition(HT_RGB32::rgb(0, 102, 204), 1);
-    const points p = {{1000, 5000, 0}, {2000, 6000, 0}, {3000, 5000, 0}, {4000, 6000, 0}, {5000, 5000, 0}};
+    const points p = {
+        {1000, 5000, 0}, {2000, 6000, 0}, {3000, 5000, 0}, {4000, 6000, 0}, {5000, 5000, 0}};
     m_actions.push_back([r, p](HT_Renderer_Data& d) {
       HD_Action_DCI_Polytriangle(&d, r.get(), static_cast<int>(p.size()), p.data());
     });
     const rendition_ptr dot = rendition(red, 2);
     const HT_DCI_Point at{6000, 5500, 0};
     const auto color = std::make_shared<HT_RGB32>(HT_RGB32::rgb(0, 153, 0));
-    m_actions.push_back([dot, at, color](HT_Renderer_Data& d) { HD_Action_DCI_Dot(&d, dot.get(), &at, color.get()); });
+    m_actions.push_back([dot, at, color](HT_Renderer_Data& d) {
+      HD_Action_DCI_Dot(&d, dot.get(), &at, color.get());
+    });
   }
   // A circle, an arc and an ellipse (the host breaks the ellipse into a polyline).
   arc(rendition(black, 6), {2000, 7500, 0}, {800, 800, 0}, 0, full_turn, 0);

@@ -69,7 +69,8 @@ TEST(StandardAllocationSweep, EveryFailureInsideAPictureAbortsItAndTheNextOnePri
     EXPECT_TRUE(next == clean) << "the next picture\n" << tvk3_sweep::job_diff(clean, next);
     if (::testing::Test::HasFailure()) break;  // one failing allocation tells enough
   }
-  std::printf("%ld allocations of a picture failed in turn: %d aborted pictures\n", requests, aborted);
+  std::printf("%ld allocations of a picture failed in turn: %d aborted pictures\n", requests,
+              aborted);
   EXPECT_GT(aborted, 0);
 }
 

@@ -33,9 +33,8 @@ TEST(WriteFailureSweep, EveryByteCountAbortsThePictureAndTheNextOnePrints) {
     host.monitor().reset_records();
     channel.fail_after(channel.bytes().size() + n);
     const std::string job = host.print_picture();
-    EXPECT_TRUE(job == clean.substr(0, n))
-        << tvk3_test::notation_diff(tvk3_test::job_notation(clean.substr(0, n)),
-                                    tvk3_test::job_notation(job));
+    EXPECT_TRUE(job == clean.substr(0, n)) << tvk3_test::notation_diff(
+        tvk3_test::job_notation(clean.substr(0, n)), tvk3_test::job_notation(job));
     EXPECT_EQ(channel.writes_after_failure(), 0) << "nothing is written after the failure point";
     const auto& statuses = host.monitor().statuses();
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), status_failure), 1)

@@ -82,7 +82,10 @@ class HT_Recording_Plotter_IO : public HT_Plotter_IO {
     m_writes_after_failure = 0;
   }
   void fail_open(bool fail) { m_fail_open = fail; }
-  void no_failure() { m_limited = false; m_failed = false; }
+  void no_failure() {
+    m_limited = false;
+    m_failed = false;
+  }
   // Everything written since the recorder was made, and per document.
   const std::string& bytes() const { return m_all; }
   const std::vector<std::string>& documents() const { return m_documents; }
