@@ -14,6 +14,7 @@
 #include "description/hpgl2_class_factory.h"
 #include "host/model_file.h"
 #include "runtime/errors.h"
+#include "runtime/module_boundary.h"
 #include "runtime/module_instance.h"
 #include "runtime/resource_module.h"
 #include "platform/platform.h"
@@ -22,6 +23,8 @@ namespace {
 constexpr char16_t revision[] = u"$Workfile: hpgl2pldef.cpp $ $Revision: 1 $";
 constexpr char16_t where_file[] = u".\\hpgl2pldef";
 constexpr char16_t where_meta[] = u"HT_HPGL2_Plotter_Definition::initMetaCaps";
+constexpr tvk3::memory_error memory_in_constructor{
+    u"HT_HPGL2_Plotter_Definition::HT_HPGL2_Plotter_Definition", revision};
 
 constexpr char16_t help_file[] = u"drvtvk3.chm";
 constexpr char16_t help_topic[] = u"ＫＶＸドライバについて";
@@ -59,12 +62,14 @@ std::u16string read_text_property(const PM_Object& model, const std::u16string& 
 HT_HPGL2_Plotter_Definition::HT_HPGL2_Plotter_Definition(
     const HT_Smart_Pointer<HT_Error_Handler>& handler)
     : HT_Std_Plotter_Definition(handler) {
-  m_cf.reset(new (std::nothrow) HT_HPGL2_Plotter_Class_Factory());
-  if (!m_cf) fail_memory(u"m_cf");
-  initMetaCaps();
-  initPlotterCaps();
-  initPlotterConfig();
-  install_shoebox();
+  tvk3::at_module_boundary(memory_in_constructor, [&] {
+    m_cf.reset(new (std::nothrow) HT_HPGL2_Plotter_Class_Factory());
+    if (!m_cf) fail_memory(u"m_cf");
+    initMetaCaps();
+    initPlotterCaps();
+    initPlotterConfig();
+    install_shoebox();
+  });
 }
 
 HT_HPGL2_Plotter_Definition::~HT_HPGL2_Plotter_Definition() = default;
@@ -228,23 +233,28 @@ bool HT_HPGL2_Plotter_Definition::Custom_Config_UI_Available() { return true; }
 // The dialog comes from the editor the module installed; without one nothing
 // is shown and nothing is changed, which the host reads as "not confirmed".
 bool HT_HPGL2_Plotter_Definition::CustomConfigure(HT_Window_Handle parent) {
-  const tvk3::custom_properties_editor* editor = tvk3::installed_custom_properties_editor();
-  return editor != nullptr && editor->edit(*this, parent);
+  return tvk3::at_module_boundary(tvk3::false_result, [&] {
+    const tvk3::custom_properties_editor* editor = tvk3::installed_custom_properties_editor();
+    return editor != nullptr && editor->edit(*this, parent);
+  });
 }
 
 bool HT_HPGL2_Plotter_Definition::Longplot_UI_Available() { return true; }
 
 bool HT_HPGL2_Plotter_Definition::get_driver_hints_helpfile(HT_String& file, HT_String& topic) {
-  file.copy(help_file);
-  topic.copy(help_topic);
-  return true;
+  return tvk3::at_module_boundary(tvk3::false_result, [&] {
+    file.copy(help_file);
+    topic.copy(help_topic);
+    return true;
+  });
 }
 
 bool HT_HPGL2_Plotter_Definition::get_true_device_colors(
     const HT_Smart_Pointer<HT_Palette>& palette) const {
   if (!palette) return false;
   HT_Smart_Pointer<HT_Plotter_Capabilities> caps = get_plotter_capabilities();
-  return tvk3::fill_true_device_colors(caps.get(), palette.get());
+  return tvk3::at_module_boundary(
+      tvk3::false_result, [&] { return tvk3::fill_true_device_colors(caps.get(), palette.get()); });
 }
 
 namespace tvk3 {

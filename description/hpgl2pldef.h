@@ -2,8 +2,10 @@
 // host. The constructor does all the work: the module's class factory, the
 // meta capabilities read from the model file beside the module, the plotter
 // capabilities, the default configuration with three custom items, and the
-// shoebox. Failures leave as HT_Error (a model-file load failure as the
-// host's HT_Exception pointer, with this definition's trace entry).
+// shoebox. Failures leave as HT_Error (exhausted memory as error 100; a
+// model-file load failure as the host's HT_Exception pointer, with this
+// definition's trace entry). The overrides that answer with a bool answer
+// false when memory runs out.
 #pragma once
 
 #include "description/module_export.h"

@@ -9,18 +9,31 @@
 #include "host/class_factory.h"
 #include "driver/device_rounding.h"
 #include "runtime/errors.h"
+#include "runtime/module_boundary.h"
 
 namespace {
 constexpr char16_t revision[] = u"$Workfile: hpgl2.cpp $ $Revision: 1 $";
 constexpr char16_t where_file[] = u".\\hpgl2";
 constexpr char16_t where_begin_picture[] = u"HPGL2_Driver::begin_picture";
+constexpr tvk3::memory_error memory_in_set_error_handler{u"HPGL2_Driver::set_error_handler",
+                                                         revision};
+constexpr tvk3::memory_error memory_in_create_definition{u"HPGL2_Driver::create_plotter_definition",
+                                                         revision};
+constexpr tvk3::memory_error memory_in_set_definition{u"HPGL2_Driver::set_plotter_definition",
+                                                      revision};
+constexpr tvk3::memory_error memory_in_establish{u"HPGL2_Driver::establish", revision};
 
 constexpr char16_t option_draw_rect[] = u"DrawRectIfNoRasterSupport";
 constexpr char16_t option_freeze_anchor[] = u"FreezeAnchor";
 
 }  // namespace
 
-HPGL2_Driver* tvk3_create_driver() { return new (std::nothrow) HPGL2_Driver(); }
+// The constructor's option tables take host blocks too: memory that runs out
+// there gives a null driver as well.
+HPGL2_Driver* tvk3_create_driver() {
+  return tvk3::at_module_boundary(tvk3::null_result,
+                                  [] { return new (std::nothrow) HPGL2_Driver(); });
+}
 
 HPGL2_Driver::HPGL2_Driver() {
   // Both options go into each of the renderer's two option tables; the
@@ -76,6 +89,10 @@ bool HPGL2_Driver::device_query() const { return false; }
 void HPGL2_Driver::update() {}
 
 void HPGL2_Driver::set_error_handler(const HT_Smart_Pointer<HT_Error_Handler>& handler) {
+  tvk3::at_module_boundary(memory_in_set_error_handler, [&] { make_output_channel(handler); });
+}
+
+void HPGL2_Driver::make_output_channel(const HT_Smart_Pointer<HT_Error_Handler>& handler) {
   m_error_handler = handler;
   HT_Std_Plotter_Class_Factory* factory = new (std::nothrow) HT_Std_Plotter_Class_Factory();
   if (!factory) tvk3::raise_error(tvk3::error_memory_allocation, where_file, u"pCF", revision);
@@ -87,13 +104,21 @@ void HPGL2_Driver::set_error_handler(const HT_Smart_Pointer<HT_Error_Handler>& h
 }
 
 HT_Plotter_Definition* HPGL2_Driver::create_plotter_definition() {
-  HT_Plotter_Definition* definition =
-      new (std::nothrow) HT_HPGL2_Plotter_Definition(m_error_handler);
-  if (!definition) tvk3::raise_error(tvk3::error_memory_allocation, where_file, u"newdef", revision);
-  return definition;
+  return tvk3::at_module_boundary(memory_in_create_definition, [&] {
+    HT_Plotter_Definition* definition =
+        new (std::nothrow) HT_HPGL2_Plotter_Definition(m_error_handler);
+    if (!definition)
+      tvk3::raise_error(tvk3::error_memory_allocation, where_file, u"newdef", revision);
+    return definition;
+  });
 }
 
 bool HPGL2_Driver::set_plotter_definition(HT_Plotter_Definition* definition) {
+  return tvk3::at_module_boundary(memory_in_set_definition,
+                                  [&] { return adopt_plotter_definition(definition); });
+}
+
+bool HPGL2_Driver::adopt_plotter_definition(HT_Plotter_Definition* definition) {
   delete m_plotter_def;
   m_plotter_def = nullptr;
   m_progress = nullptr;
@@ -152,6 +177,10 @@ bool HPGL2_Driver::set_plotter_definition(HT_Plotter_Definition* definition) {
 }
 
 int HPGL2_Driver::establish() {
+  return tvk3::at_module_boundary(memory_in_establish, [&] { return size_window(); });
+}
+
+int HPGL2_Driver::size_window() {
   update_current_options();
   HT_Smart_Pointer<HT_Plotter_Configuration> config;
   if (m_plotter_def) config = m_plotter_def->get_plotter_configuration();
@@ -182,7 +211,14 @@ int HPGL2_Driver::establish() {
   return 0;
 }
 
+// Memory that runs out while the picture starts aborts it: the job gets its
+// trailer and the host is told, as for a failed write.
 void HPGL2_Driver::begin_picture(const HT_Document_Info& document) {
+  tvk3::at_module_boundary([this] { end_on_exhausted_memory(true); },
+                           [&] { start_picture(document); });
+}
+
+void HPGL2_Driver::start_picture(const HT_Document_Info& document) {
   m_attribute_cache.reset();
   m_aborted = false;
 
@@ -209,8 +245,13 @@ void HPGL2_Driver::begin_picture(const HT_Document_Info& document) {
 }
 
 // The job trailer: page end, copies, the end of the job and the emulation to
-// switch to, then the channel is closed.
+// switch to, then the channel is closed. Memory that runs out on the way
+// closes the channel where the job stands and tells the host.
 void HPGL2_Driver::end_picture() {
+  tvk3::at_module_boundary([this] { end_on_exhausted_memory(false); }, [&] { finish_picture(); });
+}
+
+void HPGL2_Driver::finish_picture() {
   m_pen_up = true;
   m_last_x = 0;
   m_last_y = 0;

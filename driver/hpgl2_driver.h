@@ -138,6 +138,13 @@ class HPGL2_Driver : public HT_Plotter_Device_Data {
   virtual int no_transparent_index() const;                                     // 100
   virtual bool raster_images_supported() const;                                 // 101
 
+  // Memory ran out inside the picture (the drawing callbacks and the picture
+  // cycle call this): the picture is aborted like a cancelled one, with the
+  // trailer when write_trailer is set and the trailer was not begun, else
+  // with the channel closed where the job stands; later writes are dropped
+  // and the progress monitor gets the failure report of a failed write.
+  void end_on_exhausted_memory(bool write_trailer);
+
   // --- Reading the state (tests and the drawing callbacks) -----------------------
   const tvk3::custom_property_copies& properties() const { return m_props; }
   const tvk3::attribute_cache& cache() const { return m_attribute_cache; }
@@ -176,6 +183,14 @@ class HPGL2_Driver : public HT_Plotter_Device_Data {
   void send_always(const tvk3::command& text) {
     if (text.size() > 0) write_output(text.bytes(), static_cast<int>(text.size()));
   }
+  // The bodies of the host-called slots of the same names, run inside the
+  // module boundary (runtime/module_boundary.h).
+  void make_output_channel(const HT_Smart_Pointer<HT_Error_Handler>& handler);
+  bool adopt_plotter_definition(HT_Plotter_Definition* definition);
+  int size_window();
+  void start_picture(const HT_Document_Info& document);
+  void finish_picture();
+
   // Converts wide text to code page 1252 (one byte per unit) and writes it.
   void write_text(const char16_t* text, std::size_t length);
   void write_text(std::u16string_view text) { write_text(text.data(), text.size()); }

@@ -1,4 +1,5 @@
-// The single write path of the driver, cancellation and abort. The driver
+// The single write path of the driver, cancellation and abort (also when
+// memory runs out inside a picture). The driver
 // keeps no output buffer: each command goes to the output channel when it is
 // built, so a short write or an abort drops exactly the later bytes.
 #include <array>
@@ -8,7 +9,8 @@
 #include "platform/platform.h"
 
 namespace {
-// Status that tells the plot progress monitor that a write failed.
+// Status that tells the plot progress monitor that the picture failed: a
+// write did not go through, or memory ran out.
 constexpr int progress_status_write_failed = 2;
 // Status of the plain "has the user cancelled?" query.
 constexpr int progress_status_query = 0;
@@ -44,6 +46,20 @@ bool HPGL2_Driver::cancel_requested() {
 void HPGL2_Driver::abort_picture() {
   end_picture();
   m_aborted = true;
+}
+
+void HPGL2_Driver::end_on_exhausted_memory(bool write_trailer) {
+  // end_picture clears the monitor; the report comes after the picture ended.
+  HT_Plot_Progress_Monitor* monitor = m_progress;
+  if (write_trailer && !m_aborted) {
+    abort_picture();  // end_picture keeps exhausted memory inside itself
+  } else {
+    if (m_plotter_io) m_plotter_io->close();
+    m_progress = nullptr;
+    m_attribute_cache.reset();
+  }
+  m_aborted = true;
+  if (monitor) monitor->report_status(progress_status_write_failed);
 }
 
 int HPGL2_Driver::emulation() const { return m_props.Emulation; }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/device_rounding.h"
+#include "driver/drawing_boundary.h"
 #include "driver/hpgl2_driver.h"
 #include "host/standard_routines.h"
 
@@ -321,45 +322,57 @@ void install_drawing_callbacks(HPGL2_Driver& driver) {
 
 void draw_polyline(HT_Renderer_Data* device, const HT_Rendition* rendition, int count,
                    const HT_DCI_Point* points) {
-  if (rendition) on(device).polyline(*rendition, count, points);
+  at_drawing_boundary(device, [&] {
+    if (rendition) on(device).polyline(*rendition, count, points);
+  });
 }
 
 void draw_polygon(HT_Renderer_Data* device, const HT_Rendition* rendition, int count,
                   const HT_DCI_Point* points, const HT_RGB32* color) {
-  if (rendition) on(device).polygon(*rendition, count, points, color);
+  at_drawing_boundary(device, [&] {
+    if (rendition) on(device).polygon(*rendition, count, points, color);
+  });
 }
 
 void draw_polygon_float(HT_Renderer_Data* device, const HT_Rendition* rendition, int count,
                         const HT_Point* points, const HT_RGB32* color) {
-  if (rendition) on(device).polygon_float(*rendition, count, points, color);
+  at_drawing_boundary(device, [&] {
+    if (rendition) on(device).polygon_float(*rendition, count, points, color);
+  });
 }
 
 void draw_polytriangle(HT_Renderer_Data* device, const HT_Rendition* rendition, int count,
                        const HT_DCI_Point* points) {
-  if (rendition) on(device).polytriangle(*rendition, count, points);
+  at_drawing_boundary(device, [&] {
+    if (rendition) on(device).polytriangle(*rendition, count, points);
+  });
 }
 
 void draw_dot(HT_Renderer_Data* device, const HT_Rendition* rendition, const HT_DCI_Point* point,
               const HT_RGB32* color) {
-  if (rendition) on(device).dot(*rendition, point, color);
+  at_drawing_boundary(device, [&] {
+    if (rendition) on(device).dot(*rendition, point, color);
+  });
 }
 
 void draw_elliptical_arc(HT_Renderer_Data* device, const HT_Rendition* rendition,
                          const HT_DCI_Point* center, const HT_DCI_Point* radii, double start,
                          double end, double rotation, const HT_RGB32* color) {
-  if (rendition) on(device).arc(*rendition, center, radii, start, end, rotation, color);
+  at_drawing_boundary(device, [&] {
+    if (rendition) on(device).arc(*rendition, center, radii, start, end, rotation, color);
+  });
 }
 
 // Shared images come with the raster output; until then they are handed to
 // the host's standard image routine.
 void draw_shared_image(HT_Renderer_Data* device, const HT_Rendition* rendition,
                        const HT_DCI_Point* point, HT_Shared_Image* image) {
-  HD_Standard_Draw_DCI_Image(device, rendition, point, image);
+  at_drawing_boundary(device, [&] { HD_Standard_Draw_DCI_Image(device, rendition, point, image); });
 }
 
 void draw_shared_image_float(HT_Renderer_Data* device, const HT_Rendition* rendition,
                              const HT_Point* point, HT_Shared_Image* image) {
-  HD_Standard_Draw_DC_Image(device, rendition, point, image);
+  at_drawing_boundary(device, [&] { HD_Standard_Draw_DC_Image(device, rendition, point, image); });
 }
 
 void discard_request(HT_Renderer_Data*, const HT_Rendition*, int, const void*) {}

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -394,14 +395,29 @@ PM_DRC_Caps_Loader::PM_DRC_Caps_Loader(const HT_Smart_Pointer<HT_Error_Handler>&
 
 PM_DRC_Caps_Loader::~PM_DRC_Caps_Loader() = default;
 
+namespace {
+// Runs a load; exhausted memory is reported like every other failure of it.
+template <typename Load>
+void reporting_exhausted_memory(const char16_t* path, Load&& load) {
+  try {
+    load();
+  } catch (const std::bad_alloc&) {
+    const std::u16string what = std::u16string(path ? path : u"") + u": out of memory";
+    throw new HT_Exception(nullptr, 0, where, what.c_str(), nullptr);
+  }
+}
+}  // namespace
+
 void PM_DRC_Caps_Loader::load(const char16_t* path, HT_Plotter_Capabilities& caps,
                               HT_Plotter_Configuration& config) {
-  fill(PM_Read_Model_Text(path, where), path, caps, config);
+  reporting_exhausted_memory(path, [&] { fill(PM_Read_Model_Text(path, where), path, caps, config); });
 }
 
 void PM_DRC_Caps_Loader::load_text(std::string text, const char16_t* path,
                                    HT_Plotter_Capabilities& caps, HT_Plotter_Configuration& config) {
-  fill(PM_Check_Model_Text(std::move(text), path, where), path, caps, config);
+  reporting_exhausted_memory(path, [&] {
+    fill(PM_Check_Model_Text(std::move(text), path, where), path, caps, config);
+  });
 }
 
 void PM_DRC_Caps_Loader::fill(const std::string& checked_text, const char16_t* path,

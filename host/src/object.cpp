@@ -9,12 +9,14 @@
 namespace {
 
 long live_blocks = 0;
+long requests = 0;
 // Successful allocations left before the one that fails; negative: never fail.
 int allocations_before_failure = -1;
 
 }  // namespace
 
 void* HD_AllocateMemory(std::size_t size) {
+  ++requests;
   if (allocations_before_failure == 0) {
     // One failure only: the allocations that follow (cleanup, error reporting) succeed.
     allocations_before_failure = -1;
@@ -35,6 +37,8 @@ void HD_ReleaseMemory(void* block) {
 void HD_Fail_Allocation_After(int n) { allocations_before_failure = n < 0 ? -1 : n; }
 
 long HD_Live_Allocations() { return live_blocks; }
+
+long HD_Allocation_Requests() { return requests; }
 
 HT_Object::~HT_Object() = default;
 

@@ -127,11 +127,15 @@ void HT_Recording_Plotter_IO::open(const HT_Document_Info&) {
 
 std::size_t HT_Recording_Plotter_IO::write(const void* bytes, std::size_t length) {
   ++m_write_calls;
+  if (m_failed) ++m_writes_after_failure;
   if (!m_open) return 0;
   std::size_t stored = length;
   if (m_limited) {
     const std::size_t room = m_fail_after > m_all.size() ? m_fail_after - m_all.size() : 0;
-    if (stored > room) stored = room;
+    if (stored > room) {
+      stored = room;
+      m_failed = true;
+    }
   }
   if (stored == 0) return 0;
   const char* text = static_cast<const char*>(bytes);

@@ -29,7 +29,8 @@ HT_Plotter_Device_Data* driver_module::create_device() {
       platform::get_proc_address(m_handle, "HD_Create_Plotter_Device"));
   if (!create) throw usage_error{m_path + " does not export HD_Create_Plotter_Device"};
   HT_Plotter_Device_Data* device = create();
-  if (!device) throw usage_error{"the driver module could not create its output device (out of memory)"};
+  if (!device)
+    throw module_failure{"the driver module could not create its output device (out of memory)"};
   return device;
 }
 
@@ -40,7 +41,8 @@ HT_Plotter_Definition* driver_module::create_definition(
   auto* module_factory = dynamic_cast<HT_Std_Plotter_Class_Factory*>(factory.get());
   if (!module_factory) throw usage_error{"the driver module's definition has no class factory"};
   HT_Plotter_Definition* definition = module_factory->HD_Create_Plotter_Definition(handler);
-  if (!definition) throw usage_error{"the driver module's class factory made no definition (out of memory)"};
+  if (!definition)
+    throw module_failure{"the driver module's class factory made no definition (out of memory)"};
   return definition;
 }
 

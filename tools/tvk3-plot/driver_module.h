@@ -12,6 +12,12 @@
 
 namespace tvk3_plot {
 
+// A failure the module answered with its failure result (a null device,
+// definition or caps loader: memory ran out); exit status 1.
+struct module_failure {
+  std::string message;
+};
+
 class driver_module {
  public:
   // Loads the module; throws usage_error when it cannot be loaded.
@@ -21,7 +27,8 @@ class driver_module {
   driver_module& operator=(const driver_module&) = delete;
 
   // A new output device (the caller takes the first reference); throws
-  // usage_error when the module does not export one or it cannot be made.
+  // usage_error when the module does not export one, module_failure when it
+  // cannot be made.
   HT_Plotter_Device_Data* create_device();
   // The plotter definition from the module's class factory, which the host
   // reaches through a definition of the device.

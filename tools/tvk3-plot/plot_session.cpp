@@ -83,7 +83,7 @@ void configure(const plot_request& request, HT_Plotter_Definition& definition,
   auto* factory = dynamic_cast<HT_Std_Plotter_Class_Factory*>(any.get());
   HT_Smart_Pointer<PM_DRC_Caps_Loader> loader;
   if (factory) loader.reset(factory->HD_Create_Caps_Loader(handler));
-  if (!loader) throw usage_error{"the driver module offers no caps loader"};
+  if (!loader) throw module_failure{"the driver module offers no caps loader (out of memory)"};
   const std::u16string model = platform::from_utf8(model_file_of(request.module_path));
   loader->load(model.c_str(), *definition.get_plotter_capabilities(),
                *definition.get_plotter_configuration());
@@ -166,6 +166,10 @@ int run_plot(const plot_request& request) {
     print_module_error(*error);
     delete error;
     return 1;
+  } catch (const module_failure& failure) {
+    monitor->finish();
+    std::fprintf(stderr, "tvk3-plot: %s\n", failure.message.c_str());
+    return 1;
   }
   monitor->finish();
   if (const long dropped = HD_Standard_Routine_Dropped() - dropped_before; dropped > 0)
@@ -176,7 +180,11 @@ int run_plot(const plot_request& request) {
     std::fprintf(stderr, "tvk3-plot: the job was aborted: %s\n", channel->error().c_str());
     status = 1;
   } else if (monitor->failure_reported()) {
-    std::fprintf(stderr, "tvk3-plot: the job was aborted: a write to the output failed\n");
+    // The driver's failure report: a write that did not go through, or memory
+    // that ran out inside a picture.
+    std::fprintf(stderr,
+                 "tvk3-plot: the job was aborted: the driver could not complete a picture (a write "
+                 "to the output failed or memory ran out)\n");
     status = 1;
   } else if (monitor->cancelled()) {
     std::fprintf(stderr, "tvk3-plot: the job was cancelled\n");

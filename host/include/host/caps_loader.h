@@ -24,8 +24,9 @@ class PM_DRC_Caps_Loader : public HT_Counted {
   // Throws a pointer to a new HT_Exception (module null, code 0, where
   // "PM_DRC_Caps_Loader::load") when the file cannot be read or parsed, or a
   // value has the wrong type ("path: configuration.media.area: expected 4
-  // numbers"). The whole file is checked before anything is changed, so a
-  // failed load leaves caps and config as they were.
+  // numbers"), and when memory runs out ("path: out of memory"). The whole
+  // file is checked before anything is changed, so a load that fails on a
+  // value leaves caps and config as they were.
   void load(const char16_t* path, HT_Plotter_Capabilities& caps, HT_Plotter_Configuration& config);
   // The same for the text of a model file already read (tests and fuzzing);
   // path only names the file in messages.

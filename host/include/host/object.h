@@ -15,6 +15,9 @@ void HD_ReleaseMemory(void* block);
 void HD_Fail_Allocation_After(int n);
 // Number of host-allocated blocks not yet released.
 long HD_Live_Allocations();
+// Test aid: number of allocation requests since the process started (failed
+// ones included), so that a test can fail each allocation of a run in turn.
+long HD_Allocation_Requests();
 
 class HT_Object {
  public:

@@ -65,7 +65,8 @@ class HT_File_Plotter_IO : public HT_Plotter_IO {
 
 // In-memory recorder for tests. fail_after(n): the write that would carry the
 // total beyond n bytes stores only what fits and reports a short count; every
-// later write stores nothing. Each open starts a new document.
+// later write stores nothing and is counted in writes_after_failure. Each
+// open starts a new document.
 class HT_Recording_Plotter_IO : public HT_Plotter_IO {
  public:
   ~HT_Recording_Plotter_IO() override;
@@ -74,20 +75,32 @@ class HT_Recording_Plotter_IO : public HT_Plotter_IO {
   std::size_t write(const void* bytes, std::size_t length) override;
   void close() override { m_open = false; ++m_closes; }
 
-  void fail_after(std::size_t total_bytes) { m_fail_after = total_bytes; m_limited = true; }
+  void fail_after(std::size_t total_bytes) {
+    m_fail_after = total_bytes;
+    m_limited = true;
+    m_failed = false;
+    m_writes_after_failure = 0;
+  }
   void fail_open(bool fail) { m_fail_open = fail; }
-  void no_failure() { m_limited = false; }
+  void no_failure() {
+    m_limited = false;
+    m_failed = false;
+  }
   // Everything written since the recorder was made, and per document.
   const std::string& bytes() const { return m_all; }
   const std::vector<std::string>& documents() const { return m_documents; }
   int opens() const { return m_opens; }
   int closes() const { return m_closes; }
   int write_calls() const { return m_write_calls; }
+  // Writes attempted after the first short write since fail_after.
+  int writes_after_failure() const { return m_writes_after_failure; }
 
  private:
   bool m_open = false;
   bool m_fail_open = false;
   bool m_limited = false;
+  bool m_failed = false;
+  int m_writes_after_failure = 0;
   std::size_t m_fail_after = 0;
   std::string m_all;
   std::vector<std::string> m_documents;
