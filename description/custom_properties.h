@@ -50,7 +50,8 @@ constexpr custom_property number_when(std::u16string_view name, custom_property:
 inline constexpr std::array custom_properties = {
     detail::number(u"Device_ID", &detail::copies::Device_ID),
     detail::number(u"CanDoOutTray", &detail::copies::CanDoOutTray),
-    detail::number_when(u"OutTrayMode", &detail::copies::OutTrayMode, &detail::copies::CanDoOutTray),
+    detail::number_when(u"OutTrayMode", &detail::copies::OutTrayMode,
+                        &detail::copies::CanDoOutTray),
     detail::number(u"CanDoEndEmu", &detail::copies::CanDoEndEmu),
     detail::number_when(u"EndEmuMode", &detail::copies::EndEmuMode, &detail::copies::CanDoEndEmu),
     detail::number(u"Mirror", &detail::copies::Mirror),
@@ -80,10 +81,14 @@ inline constexpr std::array custom_properties = {
     detail::number(u"CanDoDirectPriSW", &detail::copies::CanDoDirectPriSW),
     detail::number(u"DirectPriSW", &detail::copies::DirectPriSW),
     detail::number(u"CanDoGraySW", &detail::copies::CanDoGraySW),
-    custom_property{.name = u"GraySW", .kind = property_kind::Long, .number = &detail::copies::GraySW,
+    custom_property{.name = u"GraySW",
+                    .kind = property_kind::Long,
+                    .number = &detail::copies::GraySW,
                     .marks_full_colour = true},
     detail::number(u"CanDoUserCode", &detail::copies::CanDoUserCode),
-    custom_property{.name = u"UserCode", .kind = property_kind::String, .text = &detail::copies::UserCode,
+    custom_property{.name = u"UserCode",
+                    .kind = property_kind::String,
+                    .text = &detail::copies::UserCode,
                     .cleared_when_missing = true},
 };
 
@@ -110,15 +115,18 @@ constexpr bool rows_are_consistent() {
   for (std::size_t i = 0; i < custom_properties.size(); ++i) {
     const custom_property& row = custom_properties[i];
     if (row.name.empty()) return false;
-    if ((row.kind == property_kind::Long) != (row.number != nullptr && row.text == nullptr)) return false;
-    if ((row.kind == property_kind::String) != (row.text != nullptr && row.number == nullptr)) return false;
+    if ((row.kind == property_kind::Long) != (row.number != nullptr && row.text == nullptr))
+      return false;
+    if ((row.kind == property_kind::String) != (row.text != nullptr && row.number == nullptr))
+      return false;
     bool condition_filled_before = row.read_when == nullptr;
     for (std::size_t j = 0; j < i; ++j) {
       const custom_property& earlier = custom_properties[j];
       if (earlier.name == row.name) return false;
       if (row.number != nullptr && earlier.number == row.number) return false;
       if (row.text != nullptr && earlier.text == row.text) return false;
-      if (row.read_when != nullptr && earlier.number == row.read_when) condition_filled_before = true;
+      if (row.read_when != nullptr && earlier.number == row.read_when)
+        condition_filled_before = true;
     }
     if (!condition_filled_before) return false;
   }
@@ -127,7 +135,8 @@ constexpr bool rows_are_consistent() {
 
 }  // namespace detail
 
-static_assert(custom_properties.size() == 35, "one row per custom configuration item the driver reads");
+static_assert(custom_properties.size() == 35,
+              "one row per custom configuration item the driver reads");
 static_assert(detail::rows_are_consistent());
 
 }  // namespace tvk3

@@ -8,6 +8,8 @@ const custom_properties_editor* the_editor = nullptr;
 
 const custom_properties_editor* installed_custom_properties_editor() { return the_editor; }
 
-void install_custom_properties_editor(const custom_properties_editor* editor) { the_editor = editor; }
+void install_custom_properties_editor(const custom_properties_editor* editor) {
+  the_editor = editor;
+}
 
 }  // namespace tvk3

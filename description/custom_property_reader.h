@@ -18,7 +18,8 @@ namespace tvk3 {
 // missing collection) keeps the previous copy, except rows cleared when
 // missing; a conditional row is skipped while its condition copy is 0.
 // Every reference to the host's objects is released before it returns.
-inline void read_custom_configuration(const HT_Custom_Configurations* items, custom_property_copies& copies) {
+inline void read_custom_configuration(const HT_Custom_Configurations* items,
+                                      custom_property_copies& copies) {
   for (const custom_property& row : custom_properties) {
     if (row.read_when != nullptr && copies.*row.read_when == 0) continue;
     HT_Smart_Pointer<HT_Custom_Data> data;
@@ -42,7 +43,8 @@ inline void read_custom_configuration(const HT_Custom_Configurations* items, cus
 
 // The value of the capability of that name as a bit set; 0 when the
 // capabilities, the capability or its value are missing.
-inline std::uint32_t read_custom_capability(const HT_Custom_Capabilities* caps, std::u16string_view name) {
+inline std::uint32_t read_custom_capability(const HT_Custom_Capabilities* caps,
+                                            std::u16string_view name) {
   if (caps == nullptr) return 0;
   HT_Smart_Pointer<HT_Custom_Capability> cap = caps->get_custom_capability(name);
   if (!cap) return 0;

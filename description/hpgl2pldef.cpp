@@ -8,16 +8,16 @@
 #include <memory>
 #include <vector>
 
-#include "description/custom_properties_editor.h"
 #include "description/custom_properties.h"
+#include "description/custom_properties_editor.h"
 #include "description/driver_identity.h"
 #include "description/hpgl2_class_factory.h"
 #include "host/model_file.h"
+#include "platform/platform.h"
 #include "runtime/errors.h"
 #include "runtime/module_boundary.h"
 #include "runtime/module_instance.h"
 #include "runtime/resource_module.h"
-#include "platform/platform.h"
 
 namespace {
 constexpr char16_t revision[] = u"$Workfile: hpgl2pldef.cpp $ $Revision: 1 $";
@@ -196,11 +196,17 @@ void HT_HPGL2_Plotter_Definition::initPlotterConfig() {
   };
   static constexpr item_kind items[] = {
       {tvk3::property::Merge_Control, u"pBooleanCustom",
-       [](HT_Std_Plotter_Class_Factory& f) -> HT_Custom_Data* { return f.HD_Create_Boolean_Custom_Data(); }},
+       [](HT_Std_Plotter_Class_Factory& f) -> HT_Custom_Data* {
+         return f.HD_Create_Boolean_Custom_Data();
+       }},
       {tvk3::property::Print_Quality, u"pLongCustom",
-       [](HT_Std_Plotter_Class_Factory& f) -> HT_Custom_Data* { return f.HD_Create_Long_Custom_Data(); }},
+       [](HT_Std_Plotter_Class_Factory& f) -> HT_Custom_Data* {
+         return f.HD_Create_Long_Custom_Data();
+       }},
       {tvk3::property::Gamma_Correction, u"pDoubleCustom",
-       [](HT_Std_Plotter_Class_Factory& f) -> HT_Custom_Data* { return f.HD_Create_Double_Custom_Data(); }},
+       [](HT_Std_Plotter_Class_Factory& f) -> HT_Custom_Data* {
+         return f.HD_Create_Double_Custom_Data();
+       }},
   };
   for (const item_kind& kind : items) {
     HT_Smart_Pointer<HT_Custom_Data> data(kind.create(*m_cf));

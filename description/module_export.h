@@ -4,7 +4,7 @@
 #pragma once
 
 #if defined(_WIN32)
-#  define TVK3_MODULE_EXPORT __declspec(dllexport)
+#define TVK3_MODULE_EXPORT __declspec(dllexport)
 #else
-#  define TVK3_MODULE_EXPORT __attribute__((visibility("default")))
+#define TVK3_MODULE_EXPORT __attribute__((visibility("default")))
 #endif

@@ -44,7 +44,8 @@ class command {
   // Decimal integer: "-12", "0".
   command& operator<<(long long value) {
     char* at = reserve(max_integer_digits);
-    size_ = static_cast<std::size_t>(std::to_chars(at, at + max_integer_digits, value).ptr - data());
+    size_ =
+        static_cast<std::size_t>(std::to_chars(at, at + max_integer_digits, value).ptr - data());
     return *this;
   }
   command& operator<<(int value) { return *this << static_cast<long long>(value); }

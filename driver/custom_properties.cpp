@@ -9,9 +9,11 @@ void HPGL2_Driver::read_custom_properties() {
   HT_Smart_Pointer<HT_Custom_Configurations> items;
   HT_Smart_Pointer<HT_Custom_Capabilities> caps;
   if (m_plotter_def) {
-    if (HT_Smart_Pointer<HT_Plotter_Configuration> config = m_plotter_def->get_plotter_configuration())
+    if (HT_Smart_Pointer<HT_Plotter_Configuration> config =
+            m_plotter_def->get_plotter_configuration())
       items = config->get_custom_configuration();
-    if (HT_Smart_Pointer<HT_Plotter_Capabilities> capabilities = m_plotter_def->get_plotter_capabilities())
+    if (HT_Smart_Pointer<HT_Plotter_Capabilities> capabilities =
+            m_plotter_def->get_plotter_capabilities())
       caps = capabilities->get_custom_capabilities();
   }
   namespace optional = tvk3::optional_commands;

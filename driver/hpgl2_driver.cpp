@@ -4,10 +4,10 @@
 #include "driver/hpgl2_driver.h"
 
 #include "description/hpgl2pldef.h"
+#include "driver/device_rounding.h"
 #include "driver/hpgl2draw.h"
 #include "driver/media_selection.h"
 #include "host/class_factory.h"
-#include "driver/device_rounding.h"
 #include "runtime/errors.h"
 #include "runtime/module_boundary.h"
 
@@ -258,7 +258,8 @@ void HPGL2_Driver::finish_picture() {
   end_page();
   int copies = 1;
   if (m_plotter_def) {
-    if (HT_Smart_Pointer<HT_Plotter_Configuration> config = m_plotter_def->get_plotter_configuration())
+    if (HT_Smart_Pointer<HT_Plotter_Configuration> config =
+            m_plotter_def->get_plotter_configuration())
       if (HT_Smart_Pointer<HT_Media_Configuration> media = config->get_media_configuration())
         copies = media->copies();
   }

@@ -35,108 +35,108 @@ class HPGL2_Driver : public HT_Plotter_Device_Data {
   HPGL2_Driver();
 
   // --- Host-declared slots 0 to 28 -------------------------------------------
-  ~HPGL2_Driver() override;                                                     // 0
-  int renderer_query() const override;                                          // 1
-  HT_Renderer_Options& get_requested_options() override;                        // 2
-  HT_Renderer_Options& get_requested_renderer_options() override;               // 3
-  HT_Device_Option_Table& get_device_option_table() override;                   // 6
-  int establish() override;                                                     // 7
-  void begin_picture(const HT_Document_Info& document) override;                // 9
-  void end_picture() override;                                                  // 11
-  void update() override;                                                       // 13
-  bool is_pen_indexed_device() const override;                                  // 15
-  bool set_plotter_definition(HT_Plotter_Definition* definition) override;      // 16
-  void set_error_handler(const HT_Smart_Pointer<HT_Error_Handler>& h) override; // 17
-  HT_Plotter_Definition* create_plotter_definition() override;                  // 18
-  int begin_banding() override;                                                 // 19
-  bool next_band(HT_Int_Rectangle& band) override;                              // 20
-  bool device_query() const override;                                           // 26
+  ~HPGL2_Driver() override;                                                      // 0
+  int renderer_query() const override;                                           // 1
+  HT_Renderer_Options& get_requested_options() override;                         // 2
+  HT_Renderer_Options& get_requested_renderer_options() override;                // 3
+  HT_Device_Option_Table& get_device_option_table() override;                    // 6
+  int establish() override;                                                      // 7
+  void begin_picture(const HT_Document_Info& document) override;                 // 9
+  void end_picture() override;                                                   // 11
+  void update() override;                                                        // 13
+  bool is_pen_indexed_device() const override;                                   // 15
+  bool set_plotter_definition(HT_Plotter_Definition* definition) override;       // 16
+  void set_error_handler(const HT_Smart_Pointer<HT_Error_Handler>& h) override;  // 17
+  HT_Plotter_Definition* create_plotter_definition() override;                   // 18
+  int begin_banding() override;                                                  // 19
+  bool next_band(HT_Int_Rectangle& band) override;                               // 20
+  bool device_query() const override;                                            // 26
 
   // --- The driver's own slots ---------------------------------------------------
   // Write path: bytes and length; 0 when written (or dropped after an abort),
   // 1 when this write failed.
-  virtual int write_output(const unsigned char* bytes, int length);             // 29
+  virtual int write_output(const unsigned char* bytes, int length);  // 29
   // HP-GL/2 encoded-number digits of value, then a zero byte (buffer ≥ 8 bytes).
   // Returns the number of digits.
-  virtual int encode_pe_7bit(std::int32_t value, unsigned char* buffer);        // 30
-  virtual int encode_pe_8bit(std::int32_t value, unsigned char* buffer);        // 31
-  virtual void read_custom_properties();                                        // 32
-  virtual bool setup_color_system();                                            // 33
-  virtual void pen_widths_from_configuration();                                 // 34
-  virtual void prepare_pen_table();                                             // 35
-  virtual void send_pen_palette();                                              // 36
-  virtual void default_line_attributes();                                       // 37
-  virtual void merge_and_transparency();                                        // 38
-  virtual bool cancel_requested();                                              // 39
-  virtual void abort_picture();                                                 // 40
-  virtual void job_header();                                                    // 41
-  virtual void page_setup();                                                    // 42
+  virtual int encode_pe_7bit(std::int32_t value, unsigned char* buffer);  // 30
+  virtual int encode_pe_8bit(std::int32_t value, unsigned char* buffer);  // 31
+  virtual void read_custom_properties();                                  // 32
+  virtual bool setup_color_system();                                      // 33
+  virtual void pen_widths_from_configuration();                           // 34
+  virtual void prepare_pen_table();                                       // 35
+  virtual void send_pen_palette();                                        // 36
+  virtual void default_line_attributes();                                 // 37
+  virtual void merge_and_transparency();                                  // 38
+  virtual bool cancel_requested();                                        // 39
+  virtual void abort_picture();                                           // 40
+  virtual void job_header();                                              // 41
+  virtual void page_setup();                                              // 42
   // Command builders, one HP-GL/2 command each.
-  virtual void replot(int copies);                                              // 43
-  virtual void end_page();                                                      // 44
-  virtual void pen_down();                                                      // 45
-  virtual void pen_up();                                                        // 46
-  virtual void select_pen(int pen);                                             // 47
-  virtual void line_type(int type, float length);                               // 48
-  virtual void plot_point(int x, int y, bool up);                               // 49
-  virtual void relative_rectangle(int width, int height);                       // 50
-  virtual void circle(int x, int y, int radius);                                // 51
-  virtual void edge_rectangle(int x0, int y0, int x1, int y1);                  // 52
-  virtual void arc_absolute(int x, int y, int unused, float sweep);             // 53
-  virtual void anchor_corner(int x, int y);                                     // 54
-  virtual void begin_polygon();                                                 // 55
-  virtual void polygon_vertex(int x, int y, bool up);                           // 56
-  virtual void close_and_fill_polygon();                                        // 57
-  virtual void terminate_encoded();                                             // 58
-  virtual void line_attributes(int cap, int join);                              // 59
-  virtual void user_line_type(int row);                                         // 60
-  virtual void number_of_pens(int count);                                       // 61
-  virtual void pen_color(int pen, int red, int green, int blue);                // 62
-  virtual void pen_width(int pen, float width);                                 // 63
-  virtual void width_unit(int mode);                                            // 64
+  virtual void replot(int copies);                                   // 43
+  virtual void end_page();                                           // 44
+  virtual void pen_down();                                           // 45
+  virtual void pen_up();                                             // 46
+  virtual void select_pen(int pen);                                  // 47
+  virtual void line_type(int type, float length);                    // 48
+  virtual void plot_point(int x, int y, bool up);                    // 49
+  virtual void relative_rectangle(int width, int height);            // 50
+  virtual void circle(int x, int y, int radius);                     // 51
+  virtual void edge_rectangle(int x0, int y0, int x1, int y1);       // 52
+  virtual void arc_absolute(int x, int y, int unused, float sweep);  // 53
+  virtual void anchor_corner(int x, int y);                          // 54
+  virtual void begin_polygon();                                      // 55
+  virtual void polygon_vertex(int x, int y, bool up);                // 56
+  virtual void close_and_fill_polygon();                             // 57
+  virtual void terminate_encoded();                                  // 58
+  virtual void line_attributes(int cap, int join);                   // 59
+  virtual void user_line_type(int row);                              // 60
+  virtual void number_of_pens(int count);                            // 61
+  virtual void pen_color(int pen, int red, int green, int blue);     // 62
+  virtual void pen_width(int pen, float width);                      // 63
+  virtual void width_unit(int mode);                                 // 64
   virtual void raster_fill(int index, int width, int height, const unsigned char* rows,
-                           int set_value, int clear_value);                     // 65
-  virtual void fill_solid();                                                    // 66
-  virtual void fill_cross_hatch();                                              // 67
-  virtual void fill_hatch_0();                                                  // 68
-  virtual void fill_hatch_45();                                                 // 69
-  virtual void fill_hatch_135();                                                // 70
-  virtual void fill_hatch_90();                                                 // 71
+                           int set_value, int clear_value);  // 65
+  virtual void fill_solid();                                 // 66
+  virtual void fill_cross_hatch();                           // 67
+  virtual void fill_hatch_0();                               // 68
+  virtual void fill_hatch_45();                              // 69
+  virtual void fill_hatch_135();                             // 70
+  virtual void fill_hatch_90();                              // 71
   // Raster output.
   virtual void begin_raster(int source_width, int source_height, int destination_width,
-                            int destination_height, int resolution);            // 72
-  virtual int send_raster_row(int length, const unsigned char* bytes, int kind, int red,
-                              int green, int blue);                             // 73
-  virtual int send_raster_row32(int count, const unsigned char* bytes, int kind); // 74
-  virtual void end_raster();                                                    // 75
-  virtual void move_to_image_corner(int x, int y, int flag);                    // 76
-  virtual void build_dither_masks();                                            // 77
-  virtual int row_to_grey(int row, int count, int unused);                      // 78
-  virtual int next_packbits_run(int run_index, int run_count);                  // 79
-  virtual int dither_row(int row, int count, bool colour);                      // 80
-  virtual int packbits_encode(int length, const unsigned char* bytes);          // 81
-  virtual void set_raster_palette_entry(int red, int green, int blue, int index); // 82
-  virtual int emulation() const;                                                // 83
-  virtual void select_raster_format();                                          // 84
-  virtual void select_media_source();                                           // 85
-  virtual void select_roll_standard();                                          // 86
+                            int destination_height, int resolution);  // 72
+  virtual int send_raster_row(int length, const unsigned char* bytes, int kind, int red, int green,
+                              int blue);                                           // 73
+  virtual int send_raster_row32(int count, const unsigned char* bytes, int kind);  // 74
+  virtual void end_raster();                                                       // 75
+  virtual void move_to_image_corner(int x, int y, int flag);                       // 76
+  virtual void build_dither_masks();                                               // 77
+  virtual int row_to_grey(int row, int count, int unused);                         // 78
+  virtual int next_packbits_run(int run_index, int run_count);                     // 79
+  virtual int dither_row(int row, int count, bool colour);                         // 80
+  virtual int packbits_encode(int length, const unsigned char* bytes);             // 81
+  virtual void set_raster_palette_entry(int red, int green, int blue, int index);  // 82
+  virtual int emulation() const;                                                   // 83
+  virtual void select_raster_format();                                             // 84
+  virtual void select_media_source();                                              // 85
+  virtual void select_roll_standard();                                             // 86
   // Line and fill attributes.
-  virtual void apply_line_width(const HT_Rendition& rendition);                 // 87
-  virtual bool apply_line_type(const HT_Rendition& rendition);                  // 88
-  virtual bool apply_fill_type(const HT_Rendition& rendition, int x, int y);    // 89
-  virtual bool apply_user_fill(const HT_Rendition& rendition);                  // 90
-  virtual void apply_pen(const HT_Rendition& rendition);                        // 91
-  virtual void reset_attribute_cache();                                         // 92
-  virtual int pen_for_color(const HT_Rendition& rendition);                     // 93
-  virtual int pen_for_contrast_color(const HT_Rendition& rendition);            // 94
-  virtual void allocate_row_buffer(int size);                                   // 95
-  virtual void free_row_buffer();                                               // 96
+  virtual void apply_line_width(const HT_Rendition& rendition);               // 87
+  virtual bool apply_line_type(const HT_Rendition& rendition);                // 88
+  virtual bool apply_fill_type(const HT_Rendition& rendition, int x, int y);  // 89
+  virtual bool apply_user_fill(const HT_Rendition& rendition);                // 90
+  virtual void apply_pen(const HT_Rendition& rendition);                      // 91
+  virtual void reset_attribute_cache();                                       // 92
+  virtual int pen_for_color(const HT_Rendition& rendition);                   // 93
+  virtual int pen_for_contrast_color(const HT_Rendition& rendition);          // 94
+  virtual void allocate_row_buffer(int size);                                 // 95
+  virtual void free_row_buffer();                                             // 96
   // Image rendering.
-  virtual void choose_image_method(int mode, HT_Shared_Image* image);           // 97
-  virtual void prepare_band_request(HT_Shared_Image* image, HT_Band_Request& request); // 98
-  virtual int count_palette_entries_in_use(const HT_Palette& palette) const;    // 99
-  virtual int no_transparent_index() const;                                     // 100
-  virtual bool raster_images_supported() const;                                 // 101
+  virtual void choose_image_method(int mode, HT_Shared_Image* image);                   // 97
+  virtual void prepare_band_request(HT_Shared_Image* image, HT_Band_Request& request);  // 98
+  virtual int count_palette_entries_in_use(const HT_Palette& palette) const;            // 99
+  virtual int no_transparent_index() const;                                             // 100
+  virtual bool raster_images_supported() const;                                         // 101
 
   // Memory ran out inside the picture (the drawing callbacks and the picture
   // cycle call this): the picture is aborted like a cancelled one, with the

@@ -121,7 +121,8 @@ struct vector_drawing {
     }
   }
 
-  void polygon(const HT_Rendition& r, int count, const HT_DCI_Point* points, const HT_RGB32* color) {
+  void polygon(const HT_Rendition& r, int count, const HT_DCI_Point* points,
+               const HT_RGB32* color) {
     if (count < 3 || !points) return;
     if (r.has_contour_clip()) {
       std::vector<HT_Point> floats(static_cast<std::size_t>(count));
@@ -165,7 +166,8 @@ struct vector_drawing {
     d.close_and_fill_polygon();
   }
 
-  void polygon_float(const HT_Rendition& r, int count, const HT_Point* points, const HT_RGB32* color) {
+  void polygon_float(const HT_Rendition& r, int count, const HT_Point* points,
+                     const HT_RGB32* color) {
     if (count < 3 || !points) return;
     if (count > max_polygon_vertices || r.has_contour_clip()) {
       HD_Standard_Draw_DC_Polygon(&d, &r, count, points, color);

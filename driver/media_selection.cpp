@@ -88,7 +88,8 @@ int roll_standard_flag(int device_id, std::u16string_view media_type_name) {
 }
 
 std::u16string printer_size_name(std::u16string_view size_name) {
-  if (size_name.starts_with(tables::user_size_prefix)) return std::u16string(tables::user_defined_size);
+  if (size_name.starts_with(tables::user_size_prefix))
+    return std::u16string(tables::user_defined_size);
   return std::u16string(size_name);
 }
 
@@ -114,7 +115,8 @@ bool is_sheet_source(const custom_property_copies& p, int source) {
 
 bool is_cut_source(const custom_property_copies& p, int source) {
   if (p.CanDoNeo != 0)
-    return std::find(neo_cut_sources.begin(), neo_cut_sources.end(), source) != neo_cut_sources.end();
+    return std::find(neo_cut_sources.begin(), neo_cut_sources.end(), source) !=
+           neo_cut_sources.end();
   return one_of(source, classes_of(p.Device_ID).cut);
 }
 
@@ -156,7 +158,8 @@ std::u16string media_finishing_sequence(const custom_property_copies& p, const m
   if (p.CanDoRed != 0) out += tables::image_red.pick(p.ImageRed != 0);
   // 9. The printer's own tray setting, deferred from the PJL settings.
   if (p.CanDoOutTray != 0 && neo && p.OutTrayMode == 0)
-    if (const tables::option_entry* tray = tables::output_tray_entry(p.Device_ID, 0)) out += tray->command;
+    if (const tables::option_entry* tray = tables::output_tray_entry(p.Device_ID, 0))
+      out += tray->command;
   // 10. Sheet tray.
   if (!neo) out += tables::sheet_tray_command(p.Device_ID, m.source_index);
   // 11. and 12. Roll and sheet size.
@@ -212,7 +215,8 @@ std::u16string job_header_text(const custom_property_copies& p, const media_sele
   if (p.CanDoOutTray != 0 && (p.CanDoNeo == 0 || p.OutTrayMode != 0))
     if (const tables::option_entry* tray = tables::output_tray_entry(p.Device_ID, p.OutTrayMode))
       out += tray->command;
-  if (p.CanDoFolderStamp != 0 && p.OutTrayMode > 1) out += tables::folder_stamp.pick(p.FolderStamp != 0);
+  if (p.CanDoFolderStamp != 0 && p.OutTrayMode > 1)
+    out += tables::folder_stamp.pick(p.FolderStamp != 0);
   out += (printer_stamp_group(p) ? tables::printer_stamp : tables::copier_stamp).pick(p.Stamp != 0);
   out += tables::language_entry_pjl;
   out += tables::language_entry_gl2;
@@ -252,7 +256,8 @@ void HPGL2_Driver::select_media_source() {
 
 void HPGL2_Driver::select_roll_standard() {
   HT_Smart_Pointer<HT_Media_Configuration> media = media_configuration(m_plotter_def);
-  m_roll_standard = media ? tvk3::roll_standard_flag(m_props.Device_ID, media->type_name().str()) : 0;
+  m_roll_standard =
+      media ? tvk3::roll_standard_flag(m_props.Device_ID, media->type_name().str()) : 0;
 }
 
 void HPGL2_Driver::job_header() {

@@ -39,7 +39,7 @@ struct size_dimensions {
 struct media_selection {
   int source_index = -1;
   int roll_standard = 0;
-  std::u16string_view size_name;  // as the configuration delivers it
+  std::u16string_view size_name;              // as the configuration delivers it
   std::optional<size_dimensions> dimensions;  // none when the model does not list the size
 };
 

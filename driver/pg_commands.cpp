@@ -15,12 +15,12 @@ namespace {
 
 // The PE text pieces of plot_point, as bytes: they are ASCII, which code page
 // 1252 maps to itself, so they need no conversion.
-constexpr std::string_view pe_start = "PE";         // polyline encoded
-constexpr std::string_view pe_start_7bit = "PE7";   // polyline encoded, 7-bit digits
-constexpr char pe_pen_up = '<';                     // pen up for the next point
-constexpr char pe_absolute = '=';                   // the next point is absolute
-constexpr std::string_view pen_up_bytes = "PU";     // pen up
-constexpr std::string_view pen_down_bytes = "PD";   // pen down
+constexpr std::string_view pe_start = "PE";             // polyline encoded
+constexpr std::string_view pe_start_7bit = "PE7";       // polyline encoded, 7-bit digits
+constexpr char pe_pen_up = '<';                         // pen up for the next point
+constexpr char pe_absolute = '=';                       // the next point is absolute
+constexpr std::string_view pen_up_bytes = "PU";         // pen up
+constexpr std::string_view pen_down_bytes = "PD";       // pen down
 constexpr std::string_view plot_absolute_bytes = "PA";  // plot absolute
 
 // User-defined line types: the parameters that follow "UL" for each row the
@@ -48,8 +48,8 @@ static_assert(user_line_rows.size() == 7);
 template <unsigned Bits>
 [[gnu::always_inline]] inline int encode_pe_number(std::int32_t value, unsigned char* buffer) {
   const std::int64_t wide = value;
-  std::uint64_t v = wide >= 0 ? static_cast<std::uint64_t>(2 * wide)
-                              : static_cast<std::uint64_t>(1 - 2 * wide);
+  std::uint64_t v =
+      wide >= 0 ? static_cast<std::uint64_t>(2 * wide) : static_cast<std::uint64_t>(1 - 2 * wide);
   constexpr std::uint64_t base = std::uint64_t{1} << Bits;
   constexpr std::uint64_t mask = base - 1;
   // Non-final digits lie from 63 up; the final digit's range starts at 95
@@ -206,7 +206,8 @@ void HPGL2_Driver::plot_point(int x, int y, bool up) {
     if (!gate) return;
   }
   const int length = static_cast<int>(out - buffer.data());
-  if (length > 0) HPGL2_Driver::write_output(reinterpret_cast<const unsigned char*>(buffer.data()), length);
+  if (length > 0)
+    HPGL2_Driver::write_output(reinterpret_cast<const unsigned char*>(buffer.data()), length);
 }
 
 // RRwidth,height  fill rectangle relative.

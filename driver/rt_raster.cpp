@@ -1,10 +1,10 @@
 // RTL raster output: raster format, raster blocks, dithering and PackBits.
 // Not built yet, except the raster format: each other operation keeps its
 // slot and sends nothing.
-#include "driver/hpgl2_driver.h"
-
 #include <array>
 #include <cstddef>
+
+#include "driver/hpgl2_driver.h"
 
 namespace {
 // Kind code of a resolution/colour/memory configuration whose rows carry colour.

@@ -3,16 +3,15 @@
 
 #include <string>
 
-#include "runtime/module_instance.h"
-#include "runtime/resource_module.h"
 #include "platform/module_entry.h"
 #include "platform/platform.h"
+#include "runtime/module_instance.h"
+#include "runtime/resource_module.h"
 
 namespace {
 // Buffer for the module's own path, in wide characters.
 constexpr std::uint32_t module_path_buffer = 260;
-constexpr char16_t missing_resource_message[] =
-    u"リソースＤＬＬが不明です: TVK3_11_x64_10Res.dll";
+constexpr char16_t missing_resource_message[] = u"リソースＤＬＬが不明です: TVK3_11_x64_10Res.dll";
 
 const platform::message_map own_message_map{CWinApp::application_message_map()};
 
@@ -40,7 +39,8 @@ const platform::message_map* CMfcdll1App::GetMessageMap() const { return &own_me
 
 int CMfcdll1App::InitInstance() {
   char16_t buffer[module_path_buffer] = {};
-  const std::uint32_t length = platform::get_module_file_name(m_hInstance, buffer, module_path_buffer);
+  const std::uint32_t length =
+      platform::get_module_file_name(m_hInstance, buffer, module_path_buffer);
   const std::u16string path(buffer, length < module_path_buffer ? length : module_path_buffer - 1);
   platform::module_handle resources = platform::load_library(tvk3::resource_module_path(path));
   if (!resources) {

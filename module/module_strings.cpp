@@ -1,7 +1,7 @@
 // The driver module's string table and version record for POSIX builds; on
 // Windows the same texts and values come from module.rc.
-#include "runtime/version.h"
 #include "platform/resource_records.h"
+#include "runtime/version.h"
 
 namespace {
 constexpr platform_string_entry module_strings[] = {
