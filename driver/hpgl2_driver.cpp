@@ -61,7 +61,7 @@ HPGL2_Driver::~HPGL2_Driver() {
     m_palette->release();
     m_palette = nullptr;
   }
-  free_row_buffer();
+  HPGL2_Driver::free_row_buffer();  // this class's own: no derived class is left
   m_pen_numbers.clear();
   m_plotter_io.reset();
   m_error_handler.reset();
