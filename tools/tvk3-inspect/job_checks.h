@@ -79,7 +79,6 @@ class job_checker {
   std::uint64_t m_block_offset = 0;
   std::int64_t m_announced_rows = 0;
   std::int64_t m_rows = 0;
-  int m_row_planes = 0;
   int m_first_row_planes = 0;
   int m_palette_depth = 0;
   std::uint64_t m_push_offset = 0;
