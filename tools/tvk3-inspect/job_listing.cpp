@@ -196,7 +196,7 @@ void job_listing::take(const job_command& c, const raster_setup& raster) {
     if (c.last_plane) ++m_rows;
     return;
   }
-  flush_rows();
+  if (m_rows_open) flush_rows();
   begin_line(c.offset, c.lang);
   // What the command sets: a constant text, or one built in m_meaning.
   std::string_view meaning;

@@ -32,6 +32,41 @@ bool coordinate_list(const char* name) {
   return (name[0] == 'P' && (name[1] == 'A' || name[1] == 'R' || name[1] == 'U' || name[1] == 'D'));
 }
 
+// The common number, [+-]digits[.digits] with at most 15 digits in all that
+// ends inside [p, e): read at once into v, and the end returned. For any
+// other number (longer, without digits, running on to e) nullptr, and
+// read_number reads it; for the numbers taken here both give the same value.
+const std::uint8_t* short_number(const std::uint8_t* p, const std::uint8_t* e, double& v) {
+  static constexpr double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  bool negative = false;
+  if (p != e && (*p == '-' || *p == '+')) {
+    negative = *p == '-';
+    ++p;
+  }
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  int fraction = 0;
+  unsigned d = 0;
+  while (p != e && (d = static_cast<unsigned>(*p) - '0') <= 9) {
+    mantissa = mantissa * 10 + d;
+    ++digits;
+    ++p;
+  }
+  if (p != e && *p == '.') {
+    ++p;
+    while (p != e && (d = static_cast<unsigned>(*p) - '0') <= 9) {
+      mantissa = mantissa * 10 + d;
+      ++digits;
+      ++fraction;
+      ++p;
+    }
+  }
+  if (p == e || digits == 0 || digits > 15) return nullptr;
+  v = static_cast<double>(mantissa) / powers[fraction];
+  if (negative) v = -v;
+  return p;
+}
+
 // Takes the bytes for which keep(b) holds, scanning the source's buffer in
 // place across refills. Returns the byte that stopped the run (not taken),
 // or -1 at the end.
@@ -343,23 +378,44 @@ bool job_reader::read_number(double& value, bool& huge) {
 bool job_reader::read_parameters(job_command& c, bool coordinates) {
   bool huge = false;
   std::size_t dropped = 0;
+  bool more_pieces = false;
+  // The parameters are scanned with a pointer into the source's buffer; the
+  // source learns where the scan stands before it refills or reads itself.
+  const std::uint8_t* p = m_source.cursor();
+  const std::uint8_t* e = m_source.limit();
   for (;;) {
-    const int b = skip_while(m_source, [](std::uint8_t x) { return x == ',' || is_blank(x); });
+    while (p != e && (*p == ',' || is_blank(*p))) ++p;
+    if (p == e) {
+      m_source.move_to(p);
+      if (!m_source.more()) break;
+      p = m_source.cursor();
+      e = m_source.limit();
+      continue;
+    }
+    const int b = *p;
     if (b == ';') {
-      m_source.advance(1);
+      ++p;
       c.terminated = true;
       break;
     }
     if (!(is_digit(b) || b == '+' || b == '-' || b == '.')) break;
     if (coordinates && c.params.size() >= coordinate_piece) {
-      if (huge) c.problem = "a number beyond the reach of the printer";
-      return true;
+      more_pieces = true;
+      break;
     }
     double v = 0;
-    if (!read_number(v, huge)) {
-      // A sign or point without digits: not a parameter.
-      c.problem = "a sign or point without digits";
-      break;
+    if (const std::uint8_t* const end = short_number(p, e, v)) {
+      p = end;
+    } else {
+      m_source.move_to(p);
+      const bool read = read_number(v, huge);
+      p = m_source.cursor();
+      e = m_source.limit();
+      if (!read) {
+        // A sign or point without digits: not a parameter.
+        c.problem = "a sign or point without digits";
+        break;
+      }
     }
     if (c.params.size() < max_params) {
       c.params.push_back(v);
@@ -367,7 +423,9 @@ bool job_reader::read_parameters(job_command& c, bool coordinates) {
       ++dropped;
     }
   }
+  m_source.move_to(p);
   if (huge) c.problem = "a number beyond the reach of the printer";
+  if (more_pieces) return true;
   if (dropped != 0) c.problem = "more than 4096 parameters; the rest are not shown";
   return false;
 }
