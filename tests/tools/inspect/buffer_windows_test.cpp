@@ -88,12 +88,13 @@ TEST(buffer_windows, numbers_read_alike_whatever_the_window) {
   }
 }
 
-// Every language of a job, with labels, encoded polylines (8-bit and 7-bit),
-// PackBits and run-length rows split across windows.
+// Every language of a job, with labels, encoded polylines (8-bit and 7-bit,
+// with a pen and the highest digit) and PackBits and run-length rows, split
+// across windows.
 const char mixed_job[] =
     "<ESC>%-12345X@PJL<CR><LF>@PJL JOB<CR><LF>@PJL ENTER LANGUAGE=GL2<CR><LF><ESC><DC2>!-1,1,2@GL2<ESC> MS-1,43,3;"
     "<ESC>%0BIN;PS47560,33640SP1PU0,0PD100,100,200,-300.25LBlabel text<03>CO \"a comment\";"
-    "PE<=<47><C2><4F><C5>=<57><C8><4F><C5><C5><BF>;PE7<=<47><65><4F><6B>;PE:<C5>=<50><5B><C1><C2>;"
+    "PE<=<47><C2><4F><C5>=<57><C8><4F><C5><C5><BF>;PE7<=<47><65><4F><6B>;PE:<C5>=<50><5B><C1><C2>;PE=~<C0><C5>;"
     "<ESC>%1A<ESC>*r40s3T<ESC>*r1A<ESC>*b2M<ESC>*b6W<80><FE><AA><01><01><02>"
     "<ESC>*b7W<03><10><20><30><40><00><55><ESC>*b1M<ESC>*b4W<02><11><01><22><ESC>*b0M<ESC>*b5W<01><02><03><04><05>"
     "<ESC>*rC<ESC>%0BPU;PG;<ESC>%-12345X@PJL EOJ<CR><LF><ESC>%-12345X";
@@ -107,6 +108,8 @@ TEST(buffer_windows, every_language_reads_alike_whatever_the_window) {
   EXPECT_NE(listing.find("row plane 1 (last): 7 bytes, method 2, 5 decoded of 5\n"), std::string::npos) << listing;
   EXPECT_NE(listing.find("row plane 1 (last): 4 bytes, method 1, 5 decoded of 5\n"), std::string::npos) << listing;
   EXPECT_NE(listing.find("PE pen 3\n"), std::string::npos) << listing;
+  // The highest 8-bit digit (126, worth 63): -63 folds to 127 = 63 + 1 * 64.
+  EXPECT_NE(listing.find("PE point -63,3\n"), std::string::npos) << listing;
   EXPECT_NE(listing.find("LB \"label text\""), std::string::npos) << listing;
   EXPECT_NE(listing.find("PE point 303,200"), std::string::npos) << listing;
   const job_file file(job, "mixed.prn");
