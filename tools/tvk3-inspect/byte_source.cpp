@@ -2,15 +2,12 @@
 #include "byte_source.h"
 
 namespace tvk3::inspect {
-namespace {
-constexpr std::size_t buffer_size = 1 << 20;
-}
 
-byte_source byte_source::open_file(const std::string& path) {
+byte_source byte_source::open_file(const std::string& path, std::size_t buffer_size) {
   byte_source s;
   s.m_file = std::fopen(path.c_str(), "rb");
   s.m_ok = s.m_file != nullptr;
-  if (s.m_ok) s.m_buffer.resize(buffer_size);
+  if (s.m_ok) s.m_buffer.resize(buffer_size == 0 ? 1 : buffer_size);
   return s;
 }
 

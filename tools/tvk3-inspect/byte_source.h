@@ -13,8 +13,12 @@ namespace tvk3::inspect {
 
 class byte_source {
  public:
-  // Reads the file at path; ok() is false when it cannot be opened.
-  static byte_source open_file(const std::string& path);
+  static constexpr std::size_t default_buffer = 1 << 20;
+
+  // Reads the file at path through a buffer of buffer_size bytes (tests use
+  // tiny ones to put every boundary inside a command); ok() is false when it
+  // cannot be opened.
+  static byte_source open_file(const std::string& path, std::size_t buffer_size = default_buffer);
   // Reads bytes the caller keeps alive for the source's lifetime.
   static byte_source from_memory(std::span<const std::uint8_t> bytes);
 
@@ -49,6 +53,17 @@ class byte_source {
     m_offset += n;
   }
   std::uint64_t offset() const { return m_offset; }
+
+  // Scanning in place: the reader walks [cursor(), limit()) with a pointer of
+  // its own and hands back where it stopped with move_to(). more() refills an
+  // exhausted window and is false only at the end.
+  const std::uint8_t* cursor() const { return m_pos; }
+  const std::uint8_t* limit() const { return m_end; }
+  void move_to(const std::uint8_t* p) {
+    m_offset += static_cast<std::uint64_t>(p - m_pos);
+    m_pos = p;
+  }
+  bool more() { return m_pos != m_end || refill(); }
 
  private:
   byte_source() = default;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <string_view>
 
@@ -109,10 +111,26 @@ inline constexpr std::array<mnemonic_rule, 79> hpgl2_mnemonics = {{
     {"WU", "pen width unit", 0, 1, false, 0, 1},
 }};
 
+// 1 + the index into hpgl2_mnemonics of every two-letter name, by
+// (first - 'A') * 26 + (second - 'A'); 0 for a name not in the table.
+inline constexpr std::array<std::uint8_t, 26 * 26> mnemonic_slots = [] {
+  std::array<std::uint8_t, 26 * 26> slots{};
+  for (std::size_t i = 0; i < hpgl2_mnemonics.size(); ++i) {
+    const std::string_view n = hpgl2_mnemonics[i].name;
+    slots[static_cast<std::size_t>((n[0] - 'A') * 26 + (n[1] - 'A'))] = static_cast<std::uint8_t>(i + 1);
+  }
+  return slots;
+}();
+
+// The rule of a mnemonic of two upper-case letters, or nullptr.
+inline constexpr const mnemonic_rule* find_mnemonic(char a, char b) {
+  if (a < 'A' || a > 'Z' || b < 'A' || b > 'Z') return nullptr;
+  const std::uint8_t slot = mnemonic_slots[static_cast<std::size_t>((a - 'A') * 26 + (b - 'A'))];
+  return slot == 0 ? nullptr : &hpgl2_mnemonics[slot - 1u];
+}
+
 inline constexpr const mnemonic_rule* find_mnemonic(std::string_view name) {
-  for (const mnemonic_rule& r : hpgl2_mnemonics)
-    if (r.name == name) return &r;
-  return nullptr;
+  return name.size() == 2 ? find_mnemonic(name[0], name[1]) : nullptr;
 }
 
 }  // namespace tvk3::inspect

@@ -46,16 +46,9 @@ bool is_emulation_switch(const job_command& c) {
   return c.kind == command_kind::printer_command && !c.text.empty() && c.text[0] == '!';
 }
 
-int index_of(char a, char b) { return (a - 'A') * 26 + (b - 'A'); }
-
 }  // namespace
 
-job_checker::job_checker() {
-  for (std::size_t i = 0; i < hpgl2_mnemonics.size(); ++i) {
-    const std::string_view n = hpgl2_mnemonics[i].name;
-    m_known[static_cast<std::size_t>(index_of(n[0], n[1]))] = static_cast<std::uint8_t>(i + 1);
-  }
-}
+job_checker::job_checker() : m_tolerance(page_tolerance + std::max(m_page.units_x(), m_page.units_y()) / 2) {}
 
 void job_checker::add(topic t, std::uint64_t offset, std::string text) {
   const auto i = static_cast<std::size_t>(t);
@@ -144,64 +137,91 @@ void job_checker::framing(const job_command& c) {
 }
 
 void job_checker::ranges(const job_command& c) {
-  const std::size_t index = static_cast<std::size_t>(index_of(c.name[0], c.name[1]));
-  const std::string name(c.name, 2);
-  if (m_known[index] == 0) {
-    add(topic::unknown, c.offset, "unknown HP-GL/2 mnemonic " + name);
+  const mnemonic_rule* found = find_mnemonic(c.name[0], c.name[1]);
+  const std::string_view name(c.name, 2);
+  if (found == nullptr) {
+    add(topic::unknown, c.offset, "unknown HP-GL/2 mnemonic " + std::string(name));
     return;
   }
-  const mnemonic_rule& rule = hpgl2_mnemonics[m_known[index] - 1u];
+  const mnemonic_rule& rule = *found;
   const auto& p = c.params;
   const int n = static_cast<int>(p.size());
   if (!c.continued && (n < rule.min_params || (rule.max_params >= 0 && n > rule.max_params))) {
     add(topic::range, c.offset,
-        name + " takes " + std::to_string(rule.min_params) + (rule.max_params < 0 ? " or more" : " to " + std::to_string(rule.max_params)) +
-            " parameters, not " + std::to_string(n));
+        std::string(name) + " takes " + std::to_string(rule.min_params) +
+            (rule.max_params < 0 ? " or more" : " to " + std::to_string(rule.max_params)) + " parameters, not " + std::to_string(n));
     return;
   }
   if (rule.pairs && n % 2 != 0) {
-    add(topic::range, c.offset, name + " with an odd number of coordinates (" + std::to_string(n) + ")");
+    add(topic::range, c.offset, std::string(name) + " with an odd number of coordinates (" + std::to_string(n) + ")");
     return;
   }
+  const auto bad = [&](int i) {
+    add(topic::range, c.offset,
+        "parameter " + std::to_string(i + 1) + " of " + std::string(name) + " out of range: " + number(p[static_cast<std::size_t>(i)]));
+  };
   for (int i = 0; i < n; ++i) {
     if (p[static_cast<std::size_t>(i)] < rule.low || p[static_cast<std::size_t>(i)] > rule.high) {
-      add(topic::range, c.offset, "parameter " + std::to_string(i + 1) + " of " + name + " out of range: " + number(p[static_cast<std::size_t>(i)]));
+      bad(i);
       return;
     }
   }
   const auto one_of = [&](double v, std::initializer_list<double> allowed) {
     return std::find(allowed.begin(), allowed.end(), v) != allowed.end();
   };
-  const auto bad = [&](int i) {
-    add(topic::range, c.offset, "parameter " + std::to_string(i + 1) + " of " + name + " out of range: " + number(p[static_cast<std::size_t>(i)]));
-  };
-  if (c.is("RO") && n == 1 && !one_of(p[0], {0, 90, 180, 270})) bad(0);
-  if ((c.is("WU") || c.is("TR")) && n == 1 && !one_of(p[0], {0, 1})) bad(0);
-  if (c.is("FT") && n >= 1 && !one_of(p[0], {1, 2, 3, 4, 10, 11, 21, 22})) bad(0);
-  if (c.is("LT") && n >= 1 && (p[0] < -8 || p[0] > 8) && p[0] != 99) bad(0);
-  if (c.is("LT") && n >= 2 && p[1] <= 0) bad(1);
-  if (c.is("LT") && n >= 3 && !one_of(p[2], {0, 1})) bad(2);
-  if (c.is("UL") && n >= 1 && (p[0] < 1 || p[0] > 8)) bad(0);
-  if (c.is("SC") && !one_of(n, {0, 4, 5, 7})) bad(n - 1);
-  if (c.is("SC") && n >= 5 && !one_of(p[4], {0, 1, 2})) bad(4);
-  if ((c.is("IP") || c.is("IR")) && n == 3) bad(2);
-  if (c.is("LA")) {
-    for (int i = 0; i + 1 < n; i += 2) {
-      const double kind = p[static_cast<std::size_t>(i)], v = p[static_cast<std::size_t>(i + 1)];
-      if (!one_of(kind, {1, 2, 3})) bad(i);
-      else if ((kind == 1 && (v < 1 || v > 4)) || (kind == 2 && (v < 1 || v > 6)) || (kind == 3 && v < 1)) bad(i + 1);
-    }
+  // The narrower rules of single commands.
+  switch (c.code()) {
+    case mnemonic_code("RO"):
+      if (n == 1 && !one_of(p[0], {0, 90, 180, 270})) bad(0);
+      break;
+    case mnemonic_code("WU"):
+    case mnemonic_code("TR"):
+      if (n == 1 && !one_of(p[0], {0, 1})) bad(0);
+      break;
+    case mnemonic_code("FT"):
+      if (n >= 1 && !one_of(p[0], {1, 2, 3, 4, 10, 11, 21, 22})) bad(0);
+      break;
+    case mnemonic_code("LT"):
+      if (n >= 1 && (p[0] < -8 || p[0] > 8) && p[0] != 99) bad(0);
+      if (n >= 2 && p[1] <= 0) bad(1);
+      if (n >= 3 && !one_of(p[2], {0, 1})) bad(2);
+      break;
+    case mnemonic_code("UL"):
+      if (n >= 1 && (p[0] < 1 || p[0] > 8)) bad(0);
+      break;
+    case mnemonic_code("SC"):
+      if (!one_of(n, {0, 4, 5, 7})) bad(n - 1);
+      if (n >= 5 && !one_of(p[4], {0, 1, 2})) bad(4);
+      break;
+    case mnemonic_code("IP"):
+    case mnemonic_code("IR"):
+      if (n == 3) bad(2);
+      break;
+    case mnemonic_code("LA"):
+      for (int i = 0; i + 1 < n; i += 2) {
+        const double kind = p[static_cast<std::size_t>(i)], v = p[static_cast<std::size_t>(i + 1)];
+        if (!one_of(kind, {1, 2, 3})) bad(i);
+        else if ((kind == 1 && (v < 1 || v > 4)) || (kind == 2 && (v < 1 || v > 6)) || (kind == 3 && v < 1)) bad(i + 1);
+      }
+      break;
+    case mnemonic_code("PC"):
+      if (n >= 1 && p[0] < 0) bad(0);
+      break;
+    case mnemonic_code("PW"):
+      if (n >= 2 && p[1] < 0) bad(1);
+      break;
+    case mnemonic_code("MC"):
+      if (n >= 1 && !one_of(p[0], {0, 1})) bad(0);
+      break;
+    default:
+      break;
   }
-  if (c.is("PC") && n >= 1 && p[0] < 0) bad(0);
-  if (c.is("PW") && n >= 2 && p[1] < 0) bad(1);
-  if (c.is("MC") && n >= 1 && !one_of(p[0], {0, 1})) bad(0);
 }
 
 void job_checker::drawn_point(const job_command& c, double ux, double uy) {
   if (!m_page.has_page()) return;
   const frame_point f = m_page.to_frame(ux, uy);
-  const double tolerance = page_tolerance + std::max(m_page.units_x(), m_page.units_y()) / 2;
-  if (m_page.on_page(f, tolerance)) return;
+  if (m_page.on_page(f, m_tolerance)) return;
   if (m_off_page++ == 0) {
     m_off_page_first = c.offset;
     m_off_x = ux;
@@ -233,42 +253,66 @@ void job_checker::hpgl2(const job_command& c) {
     return;
   }
   ranges(c);
-  m_page.apply(c);
+  if (m_page.apply(c)) m_tolerance = page_tolerance + std::max(m_page.units_x(), m_page.units_y()) / 2;
   m_pens.apply(c);
   const auto& p = c.params;
-  if (c.is("SP") && !p.empty() && !m_pens.defined(p[0])) {
-    add(topic::pen, c.offset, "pen " + number(p[0]) + " is selected, but no NP or PC defined it");
-  } else if (c.is("PM")) {
-    const double mode = p.empty() ? 0 : p[0];
-    if (mode == 0) {
-      if (m_polygon_open)
-        add(topic::polygon, m_polygon_offset, "polygon not closed with PM2 before the next PM0 at " + offset_text(c.offset));
-      m_polygon_open = true;
-      m_polygon_offset = c.offset;
-    } else if (!m_polygon_open) {
-      add(topic::polygon, c.offset, "PM" + number(mode) + " without PM0 before it");
-    } else if (mode == 2) {
-      m_polygon_open = false;
+  switch (c.code()) {
+    case mnemonic_code("SP"):
+      if (!p.empty() && !m_pens.defined(p[0])) add(topic::pen, c.offset, "pen " + number(p[0]) + " is selected, but no NP or PC defined it");
+      break;
+    case mnemonic_code("PM"): {
+      const double mode = p.empty() ? 0 : p[0];
+      if (mode == 0) {
+        if (m_polygon_open)
+          add(topic::polygon, m_polygon_offset, "polygon not closed with PM2 before the next PM0 at " + offset_text(c.offset));
+        m_polygon_open = true;
+        m_polygon_offset = c.offset;
+      } else if (!m_polygon_open) {
+        add(topic::polygon, c.offset, "PM" + number(mode) + " without PM0 before it");
+      } else if (mode == 2) {
+        m_polygon_open = false;
+      }
+      break;
     }
-  } else if (c.is("PG")) {
-    end_page(c.offset, "PG");
-  } else if (c.is("PA") || c.is("PR") || c.is("PD") || c.is("PU")) {
-    if (!c.pen_up || m_polygon_open) {
-      if (!c.continued && !p.empty()) drawn_point(c, c.x0, c.y0);
-      for_each_point(c, [&](double x, double y) { drawn_point(c, x, y); });
-    }
-  } else if (c.is("CI") && !p.empty()) {
-    const double r = std::fabs(p[0]);
-    drawn_point(c, c.x - r, c.y - r);
-    drawn_point(c, c.x + r, c.y + r);
-  } else if ((c.is("AA") || c.is("AR")) && p.size() >= 3) {
-    drawn_point(c, c.x, c.y);
-  } else if ((c.is("EA") || c.is("RA")) && p.size() >= 2) {
-    drawn_point(c, c.x0, c.y0);
-    drawn_point(c, p[0], p[1]);
-  } else if ((c.is("ER") || c.is("RR")) && p.size() >= 2) {
-    drawn_point(c, c.x0, c.y0);
-    drawn_point(c, c.x0 + p[0], c.y0 + p[1]);
+    case mnemonic_code("PG"):
+      end_page(c.offset, "PG");
+      break;
+    case mnemonic_code("PA"):
+    case mnemonic_code("PR"):
+    case mnemonic_code("PD"):
+    case mnemonic_code("PU"):
+      if (!c.pen_up || m_polygon_open) {
+        if (!c.continued && !p.empty()) drawn_point(c, c.x0, c.y0);
+        for_each_point(c, [&](double x, double y) { drawn_point(c, x, y); });
+      }
+      break;
+    case mnemonic_code("CI"):
+      if (!p.empty()) {
+        const double r = std::fabs(p[0]);
+        drawn_point(c, c.x - r, c.y - r);
+        drawn_point(c, c.x + r, c.y + r);
+      }
+      break;
+    case mnemonic_code("AA"):
+    case mnemonic_code("AR"):
+      if (p.size() >= 3) drawn_point(c, c.x, c.y);
+      break;
+    case mnemonic_code("EA"):
+    case mnemonic_code("RA"):
+      if (p.size() >= 2) {
+        drawn_point(c, c.x0, c.y0);
+        drawn_point(c, p[0], p[1]);
+      }
+      break;
+    case mnemonic_code("ER"):
+    case mnemonic_code("RR"):
+      if (p.size() >= 2) {
+        drawn_point(c, c.x0, c.y0);
+        drawn_point(c, c.x0 + p[0], c.y0 + p[1]);
+      }
+      break;
+    default:
+      break;
   }
 }
 

@@ -49,7 +49,6 @@ class job_checker {
   std::vector<finding> m_findings;
   std::array<std::uint64_t, static_cast<std::size_t>(topic::count)> m_counts{};
   std::array<std::uint64_t, static_cast<std::size_t>(topic::count)> m_dropped{};
-  std::array<std::uint8_t, 26 * 26> m_known{};  // 1 + index into the vocabulary, by mnemonic
 
   // Framing.
   bool m_first = true;
@@ -65,6 +64,7 @@ class job_checker {
 
   // HP-GL/2.
   page_geometry m_page;
+  double m_tolerance;  // plotter units a point may lie off the page: kept with the page set-up
   pen_table m_pens;
   bool m_polygon_open = false;
   std::uint64_t m_polygon_offset = 0;

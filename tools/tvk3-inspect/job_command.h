@@ -43,6 +43,11 @@ struct escape_part {
   char letter = 0;  // as written: lower case combines, upper case ends the sequence
 };
 
+// A mnemonic of two upper-case letters as one number, for switch statements:
+// mnemonic_code("PA") == mnemonic_code('P', 'A').
+constexpr int mnemonic_code(char a, char b) { return (static_cast<unsigned char>(a) << 8) | static_cast<unsigned char>(b); }
+constexpr int mnemonic_code(const char (&name)[3]) { return mnemonic_code(name[0], name[1]); }
+
 struct job_command {
   std::uint64_t offset = 0;  // first byte of the command in the job
   std::uint64_t length = 0;  // bytes it takes, parameters and data included
@@ -87,6 +92,8 @@ struct job_command {
 
   std::uint64_t end() const { return offset + length; }
   bool is(const char (&mnemonic)[3]) const { return kind == command_kind::mnemonic && name[0] == mnemonic[0] && name[1] == mnemonic[1]; }
+  // The mnemonic as mnemonic_code gives it, or 0 for any other command.
+  int code() const { return kind == command_kind::mnemonic ? mnemonic_code(name[0], name[1]) : 0; }
   // For an escape sequence: its group and final (upper-case) letter match.
   bool is_escape(const char* grp, char final_letter) const;
   // The first part's value, or fallback when the sequence has none.

@@ -24,6 +24,12 @@ inline constexpr std::array<language_tag, 7> language_tags = {{
     {language::rtl, "RTL  "},
     {language::data, "DATA "},
 }};
+// The table is indexed by the language itself.
+static_assert([] {
+  for (std::size_t i = 0; i < language_tags.size(); ++i)
+    if (language_tags[i].lang != static_cast<language>(i)) return false;
+  return true;
+}());
 
 // What an RTL escape sets, by its group and the upper-case letter of a part.
 struct escape_meaning_entry {
@@ -90,8 +96,8 @@ job_listing::job_listing(output_buffer& out, bool every_row) : m_out(out), m_eve
 void job_listing::begin_line(std::uint64_t offset, language lang) {
   m_out.padded(offset, 8);
   m_out.put("  ");
-  for (const language_tag& t : language_tags)
-    if (t.lang == lang) m_out.put(t.tag);
+  const auto i = static_cast<std::size_t>(lang);
+  if (i < language_tags.size()) m_out.put(language_tags[i].tag);
   m_out.put("  ");
 }
 
@@ -135,13 +141,17 @@ void job_listing::put_escape(const job_command& c) {
   }
 }
 
-std::string job_listing::escape_meaning(const job_command& c) const {
+void job_listing::escape_meaning(const job_command& c, std::string& meaning) const {
   const std::string_view group(c.group, c.group[1] != 0 ? 2 : (c.group[0] != 0 ? 1 : 0));
-  std::string meaning;
+  meaning.clear();
   if (c.parts.empty()) {
-    for (const escape_meaning_entry& e : escape_meanings)
-      if (e.group == group && e.letter == 0) return std::string(e.meaning);
-    return {};
+    for (const escape_meaning_entry& e : escape_meanings) {
+      if (e.group == group && e.letter == 0) {
+        meaning = e.meaning;
+        return;
+      }
+    }
+    return;
   }
   for (const escape_part& p : c.parts) {
     for (const escape_meaning_entry& e : escape_meanings) {
@@ -151,7 +161,6 @@ std::string job_listing::escape_meaning(const job_command& c) const {
       }
     }
   }
-  return meaning;
 }
 
 void job_listing::flush_rows() {
@@ -187,9 +196,10 @@ void job_listing::take(const job_command& c, const raster_setup& raster) {
     if (c.last_plane) ++m_rows;
     return;
   }
-  flush_rows();
+  if (m_rows_open) flush_rows();
   begin_line(c.offset, c.lang);
-  std::string meaning;
+  // What the command sets: a constant text, or one built in m_meaning.
+  std::string_view meaning;
   switch (c.kind) {
     case command_kind::universal_exit:
       m_out.put("ESC%-12345X");
@@ -199,15 +209,17 @@ void job_listing::take(const job_command& c, const raster_setup& raster) {
       break;
     case command_kind::pjl_line:
       put_text(c.text);
-      meaning = m_meanings.pjl(c.text, m_pjl_before, m_pjl_before_that);
-      m_pjl_before_that = std::move(m_pjl_before);
-      m_pjl_before = c.text;
+      m_meaning = m_meanings.pjl(c.text, m_pjl_before, m_pjl_before_that);
+      meaning = m_meaning;
+      std::swap(m_pjl_before_that, m_pjl_before);
+      m_pjl_before.assign(c.text);
       break;
     case command_kind::printer_command:
       m_out.put("ESC DC2 ");
       put_text(c.text);
       m_out.put(" ESC SP");
-      meaning = m_meanings.printer(c.text);
+      m_meaning = m_meanings.printer(c.text);
+      meaning = m_meaning;
       break;
     case command_kind::mnemonic: {
       m_out.put(std::string_view(c.name, 2));
@@ -225,7 +237,8 @@ void job_listing::take(const job_command& c, const raster_setup& raster) {
       if (c.seven_bit) m_out.put("7 (7-bit numbers)");
       if (c.terminated && c.text.empty()) m_out.put(';');
       if (c.lang == language::media) {
-        std::string text = "MS";
+        std::string& text = m_scratch;
+        text = "MS";
         for (std::size_t i = 0; i < c.params.size(); ++i) {
           if (i != 0) text += ',';
           char digits[32];
@@ -233,9 +246,10 @@ void job_listing::take(const job_command& c, const raster_setup& raster) {
           text.append(digits, r.ptr);
         }
         text += ';';
-        meaning = m_meanings.media(text);
-      } else if (const mnemonic_rule* rule = find_mnemonic(std::string_view(c.name, 2))) {
-        meaning = std::string(rule->meaning);
+        m_meaning = m_meanings.media(text);
+        meaning = m_meaning;
+      } else if (const mnemonic_rule* rule = find_mnemonic(c.name[0], c.name[1])) {
+        meaning = rule->meaning;
       }
       break;
     }
@@ -255,7 +269,8 @@ void job_listing::take(const job_command& c, const raster_setup& raster) {
       break;
     case command_kind::escape:
       put_escape(c);
-      meaning = escape_meaning(c);
+      escape_meaning(c, m_meaning);
+      meaning = m_meaning;
       break;
     case command_kind::payload:
       put_escape(c);
@@ -268,14 +283,16 @@ void job_listing::take(const job_command& c, const raster_setup& raster) {
       }
       if (c.declared > 16) m_out.put(" ...");
       m_out.put("]");
-      meaning = escape_meaning(c);
-      if (c.group[0] == '*' && c.group[1] == 'v') meaning += ": " + pixel_format(raster);
+      escape_meaning(c, m_meaning);
+      if (c.group[0] == '*' && c.group[1] == 'v') m_meaning += ": " + pixel_format(raster);
+      meaning = m_meaning;
       break;
     case command_kind::raster_row: {
       put_escape(c);
-      meaning = "row plane " + std::to_string(c.plane + 1) + (c.last_plane ? " (last)" : "") + ": " + std::to_string(c.declared) +
+      m_meaning = "row plane " + std::to_string(c.plane + 1) + (c.last_plane ? " (last)" : "") + ": " + std::to_string(c.declared) +
                 " bytes, method " + std::to_string(c.method) + ", " + std::to_string(c.decoded_length) + " decoded of " +
                 std::to_string(c.plane_length);
+      meaning = m_meaning;
       break;
     }
     case command_kind::unknown_bytes:

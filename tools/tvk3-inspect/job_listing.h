@@ -26,13 +26,14 @@ class job_listing {
   void end_line(std::string_view meaning, std::string_view problem);
   void put_text(std::string_view text);
   void put_escape(const job_command& c);
-  std::string escape_meaning(const job_command& c) const;
+  void escape_meaning(const job_command& c, std::string& meaning) const;
   void flush_rows();
 
   output_buffer& m_out;
   bool m_every_row;
   setting_meanings m_meanings;
   std::string m_pjl_before, m_pjl_before_that;
+  std::string m_meaning, m_scratch;  // reused for the texts built per command
 
   // The raster rows being summed up for one line.
   bool m_rows_open = false;

@@ -32,6 +32,56 @@ bool coordinate_list(const char* name) {
   return (name[0] == 'P' && (name[1] == 'A' || name[1] == 'R' || name[1] == 'U' || name[1] == 'D'));
 }
 
+// The common number, [+-]digits[.digits] with at most 15 digits in all that
+// ends inside [p, e): read at once into v, and the end returned. For any
+// other number (longer, without digits, running on to e) nullptr, and
+// read_number reads it; for the numbers taken here both give the same value.
+const std::uint8_t* short_number(const std::uint8_t* p, const std::uint8_t* e, double& v) {
+  static constexpr double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  bool negative = false;
+  if (p != e && (*p == '-' || *p == '+')) {
+    negative = *p == '-';
+    ++p;
+  }
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  int fraction = 0;
+  unsigned d = 0;
+  while (p != e && (d = static_cast<unsigned>(*p) - '0') <= 9) {
+    mantissa = mantissa * 10 + d;
+    ++digits;
+    ++p;
+  }
+  if (p != e && *p == '.') {
+    ++p;
+    while (p != e && (d = static_cast<unsigned>(*p) - '0') <= 9) {
+      mantissa = mantissa * 10 + d;
+      ++digits;
+      ++fraction;
+      ++p;
+    }
+  }
+  if (p == e || digits == 0 || digits > 15) return nullptr;
+  v = static_cast<double>(mantissa) / powers[fraction];
+  if (negative) v = -v;
+  return p;
+}
+
+// Takes the bytes for which keep(b) holds, scanning the source's buffer in
+// place across refills. Returns the byte that stopped the run (not taken),
+// or -1 at the end.
+template <typename F>
+int skip_while(byte_source& source, F keep) {
+  while (source.more()) {
+    const std::uint8_t* p = source.cursor();
+    const std::uint8_t* const e = source.limit();
+    while (p != e && keep(*p)) ++p;
+    source.move_to(p);
+    if (p != e) return *p;
+  }
+  return -1;
+}
+
 }  // namespace
 
 bool job_command::is_escape(const char* grp, char final_letter) const {
@@ -81,14 +131,7 @@ void job_reader::finish(job_command& c) {
 }
 
 void job_reader::skip_blanks() {
-  for (;;) {
-    const std::span<const std::uint8_t> w = m_source.window();
-    if (w.empty()) return;
-    std::size_t n = 0;
-    while (n < w.size() && is_blank(w[n])) ++n;
-    m_source.advance(n);
-    if (n < w.size()) return;
-  }
+  skip_while(m_source, [](std::uint8_t b) { return is_blank(b); });
 }
 
 bool job_reader::next(job_command& c) {
@@ -148,13 +191,13 @@ bool job_reader::next(job_command& c) {
 
 // A run of bytes that starts no command: up to the next ESC, letter or blank.
 void job_reader::read_unknown(job_command& c) {
-  for (;;) {
-    const int b = m_source.peek();
-    if (b == -1 || b == esc || is_letter(b) || is_blank(b) || (b == '@' && m_mode == mode::pjl)) break;
-    if (b == ';' && !c.text.empty()) break;
-    m_source.get();
+  const bool pjl = m_mode == mode::pjl;
+  skip_while(m_source, [&c, pjl](std::uint8_t b) {
+    if (b == esc || is_letter(b) || is_blank(b) || (b == '@' && pjl)) return false;
+    if (b == ';' && !c.text.empty()) return false;
     if (c.text.size() < max_unknown_shown) c.text.push_back(static_cast<char>(b));
-  }
+    return true;
+  });
   finish(c);
   if (c.length == 0) {
     // Never hand out an empty command: take the byte that stopped the run.
@@ -234,46 +277,83 @@ void job_reader::read_printer_command(job_command& c) {
 }
 
 // Reads a decimal number as HP-GL/2 and RTL write them: [+-]digits[.digits].
+// The digit runs are scanned in place in the source's buffer; the text is
+// copied out only where the mantissa cannot hold the number exactly, or the
+// number runs on into the next buffer window.
 bool job_reader::read_number(double& value, bool& huge) {
-  // Digits are gathered and converted at once, so that 0.35 reads as 0.35.
-  char digits[48];
-  std::size_t n = 0;
   int b = m_source.peek();
   bool negative = false;
   if (b == '+' || b == '-') {
     negative = b == '-';
-    if (negative) digits[n++] = '-';
-    m_source.get();
+    m_source.advance(1);
     b = m_source.peek();
   }
   if (!is_digit(b) && b != '.') {
     value = 0;
     return false;
   }
-  std::size_t integer_digits = 0;
+  // The text for the slow conversion: the sign and up to 47 characters in
+  // all, as the number is written.
+  char text[48];
+  std::size_t length = 0;
+  if (negative) text[length++] = '-';
+  const auto keep = [&](const std::uint8_t* from, const std::uint8_t* to) {
+    const std::size_t n = std::min(static_cast<std::size_t>(to - from), sizeof text - 1 - length);
+    std::memcpy(text + length, from, n);
+    length += n;
+  };
+  // Significant digits go into the mantissa, up to 18 of them. Before the
+  // point, every digit past those 18 counts twice toward the integer digits
+  // (which only tell a number out of reach, so the excess is harmless).
   std::size_t digit_count = 0;
+  std::size_t extra_integer = 0;
   std::size_t fraction_digits = 0;
   std::uint64_t mantissa = 0;
   bool point = false;
-  while (is_digit(b) || (b == '.' && !point)) {
-    if (b == '.') {
-      point = true;
-    } else {
-      if (!point && (integer_digits > 0 || b != '0')) ++integer_digits;
-      if (digit_count < 18) {
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(b - '0');
-        if (mantissa != 0 || point) ++digit_count;
-        if (point) ++fraction_digits;
-      } else if (point) {
-        // Digits beyond 18 significant ones change nothing a job can mean.
-      } else {
-        ++integer_digits;
+  std::size_t integer_digits = 0;
+  const std::uint8_t* run = nullptr;
+  const std::uint8_t* stop = nullptr;
+  while (m_source.more()) {
+    const std::uint8_t* p = m_source.cursor();
+    const std::uint8_t* const e = m_source.limit();
+    run = p;
+    if (!point) {
+      for (; p != e; ++p) {
+        const unsigned d = static_cast<unsigned>(*p) - '0';
+        if (d > 9) break;
+        if (digit_count < 18) {
+          mantissa = mantissa * 10 + d;
+          digit_count += mantissa != 0 ? 1 : 0;
+        } else {
+          extra_integer += 2;
+        }
+      }
+      if (p != e && *p == '.') {
+        point = true;
+        integer_digits = digit_count + extra_integer;
+        ++p;
       }
     }
-    if (n < sizeof digits - 1) digits[n++] = static_cast<char>(b);
-    m_source.get();
-    b = m_source.peek();
+    if (point) {
+      for (; p != e; ++p) {
+        const unsigned d = static_cast<unsigned>(*p) - '0';
+        if (d > 9) break;
+        if (digit_count < 18) {
+          mantissa = mantissa * 10 + d;
+          ++digit_count;
+          ++fraction_digits;
+        }
+      }
+    }
+    m_source.move_to(p);
+    if (p != e) {
+      stop = p;
+      break;
+    }
+    keep(run, p);  // the number may go on in the next window
+    run = nullptr;
   }
+  if (!point) integer_digits = digit_count + extra_integer;
   double v = 0;
   static constexpr double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   if (digit_count <= 15 && integer_digits <= 15) {
@@ -281,7 +361,8 @@ bool job_reader::read_number(double& value, bool& huge) {
     v = static_cast<double>(mantissa) / powers[fraction_digits];
     if (negative) v = -v;
   } else {
-    const auto r = std::from_chars(digits, digits + n, v);
+    if (run != nullptr) keep(run, stop);
+    const auto r = std::from_chars(text, text + length, v);
     if (r.ec != std::errc{}) v = 0;
   }
   if (integer_digits > 15 || std::fabs(v) > huge_number) {
@@ -297,27 +378,44 @@ bool job_reader::read_number(double& value, bool& huge) {
 bool job_reader::read_parameters(job_command& c, bool coordinates) {
   bool huge = false;
   std::size_t dropped = 0;
+  bool more_pieces = false;
+  // The parameters are scanned with a pointer into the source's buffer; the
+  // source learns where the scan stands before it refills or reads itself.
+  const std::uint8_t* p = m_source.cursor();
+  const std::uint8_t* e = m_source.limit();
   for (;;) {
-    int b = m_source.peek();
-    while (b == ',' || is_blank(b)) {
-      m_source.get();
-      b = m_source.peek();
+    while (p != e && (*p == ',' || is_blank(*p))) ++p;
+    if (p == e) {
+      m_source.move_to(p);
+      if (!m_source.more()) break;
+      p = m_source.cursor();
+      e = m_source.limit();
+      continue;
     }
+    const int b = *p;
     if (b == ';') {
-      m_source.get();
+      ++p;
       c.terminated = true;
       break;
     }
     if (!(is_digit(b) || b == '+' || b == '-' || b == '.')) break;
     if (coordinates && c.params.size() >= coordinate_piece) {
-      if (huge) c.problem = "a number beyond the reach of the printer";
-      return true;
+      more_pieces = true;
+      break;
     }
     double v = 0;
-    if (!read_number(v, huge)) {
-      // A sign or point without digits: not a parameter.
-      c.problem = "a sign or point without digits";
-      break;
+    if (const std::uint8_t* const end = short_number(p, e, v)) {
+      p = end;
+    } else {
+      m_source.move_to(p);
+      const bool read = read_number(v, huge);
+      p = m_source.cursor();
+      e = m_source.limit();
+      if (!read) {
+        // A sign or point without digits: not a parameter.
+        c.problem = "a sign or point without digits";
+        break;
+      }
     }
     if (c.params.size() < max_params) {
       c.params.push_back(v);
@@ -325,25 +423,25 @@ bool job_reader::read_parameters(job_command& c, bool coordinates) {
       ++dropped;
     }
   }
+  m_source.move_to(p);
   if (huge) c.problem = "a number beyond the reach of the printer";
+  if (more_pieces) return true;
   if (dropped != 0) c.problem = "more than 4096 parameters; the rest are not shown";
   return false;
 }
 
 void job_reader::read_label(job_command& c, int terminator) {
-  for (;;) {
-    const int b = m_source.peek();
-    if (b == -1) {
-      c.problem = "label without its terminator";
-      return;
-    }
-    m_source.get();
-    if (b == terminator) {
-      c.terminated = true;
-      return;
-    }
-    if (c.text.size() < max_text) c.text.push_back(static_cast<char>(b));
+  const int b = skip_while(m_source, [&c, terminator](std::uint8_t x) {
+    if (x == terminator) return false;
+    if (c.text.size() < max_text) c.text.push_back(static_cast<char>(x));
+    return true;
+  });
+  if (b == -1) {
+    c.problem = "label without its terminator";
+    return;
   }
+  m_source.advance(1);
+  c.terminated = true;
 }
 
 void job_reader::read_mnemonic(job_command& c, char a, char b) {
@@ -426,32 +524,40 @@ void job_reader::move_pen(job_command& c) {
 bool job_reader::read_encoded_number(bool seven_bit, std::int64_t& value, bool& ended) {
   std::uint64_t v = 0;
   std::uint64_t weight = 1;
-  const int base = seven_bit ? 32 : 64;
-  const int final_low = seven_bit ? 95 : 191;
-  const int final_high = seven_bit ? 126 : 254;
-  const int digit_high = seven_bit ? 94 : 126;
-  for (;;) {
-    const int b = m_source.peek();
-    if (b == -1 || b == ';' || b == esc) {
-      ended = true;
-      return false;
+  const unsigned base = seven_bit ? 32 : 64;
+  const unsigned final_low = seven_bit ? 95 : 191;
+  const unsigned final_high = seven_bit ? 126 : 254;
+  const unsigned digit_high = seven_bit ? 94 : 126;
+  while (m_source.more()) {
+    const std::uint8_t* p = m_source.cursor();
+    const std::uint8_t* const e = m_source.limit();
+    for (; p != e; ++p) {
+      const unsigned b = *p;
+      if (b == ';' || b == esc) {
+        m_source.move_to(p);
+        ended = true;
+        return false;
+      }
+      if (b >= 63 && b <= digit_high) {
+        if (weight < (1ull << 40)) v += static_cast<std::uint64_t>(b - 63) * weight;
+        weight *= base;
+        if (weight > (1ull << 50)) weight = 1ull << 50;
+        continue;
+      }
+      if (b >= final_low && b <= final_high) {
+        m_source.move_to(p + 1);
+        if (weight < (1ull << 40)) v += static_cast<std::uint64_t>(b - final_low) * weight;
+        if (v > (1ull << 42)) v = 1ull << 42;
+        const std::int64_t folded = static_cast<std::int64_t>(v);
+        value = (folded % 2 == 0) ? folded / 2 : (1 - folded) / 2;
+        return true;
+      }
+      // Any other byte inside the digits is ignored, as the printer does.
     }
-    m_source.get();
-    if (b >= 63 && b <= digit_high) {
-      if (weight < (1ull << 40)) v += static_cast<std::uint64_t>(b - 63) * weight;
-      weight *= static_cast<std::uint64_t>(base);
-      if (weight > (1ull << 50)) weight = 1ull << 50;
-      continue;
-    }
-    if (b >= final_low && b <= final_high) {
-      if (weight < (1ull << 40)) v += static_cast<std::uint64_t>(b - final_low) * weight;
-      if (v > (1ull << 42)) v = 1ull << 42;
-      const std::int64_t folded = static_cast<std::int64_t>(v);
-      value = (folded % 2 == 0) ? folded / 2 : (1 - folded) / 2;
-      return true;
-    }
-    // Any other byte inside the digits is ignored, as the printer does.
+    m_source.move_to(p);
   }
+  ended = true;
+  return false;
 }
 
 bool job_reader::next_encoded(job_command& c) {
@@ -693,62 +799,69 @@ void job_reader::read_row_data(job_command& c, std::uint64_t count) {
 
   std::uint64_t produced = 0;
   std::uint64_t left = count;
-  auto put = [&](std::uint8_t v, std::uint64_t times) {
-    if (produced < kept) {
-      const std::uint64_t n = std::min<std::uint64_t>(times, kept - produced);
-      std::memset(m_plane_buffer.data() + produced, v, static_cast<std::size_t>(n));
-    }
+  std::uint8_t* const out = m_plane_buffer.data();
+  // Runs of bytes are copied and repeats filled in bulk; bytes past the kept
+  // plane are only counted.
+  auto repeat_byte = [&](std::uint8_t v, std::uint64_t times) {
+    if (produced < kept) std::memset(out + produced, v, static_cast<std::size_t>(std::min<std::uint64_t>(times, kept - produced)));
     produced += times;
   };
+  auto copy_bytes = [&](const std::uint8_t* from, std::size_t n) {
+    if (produced < kept) std::memcpy(out + produced, from, static_cast<std::size_t>(std::min<std::uint64_t>(n, kept - produced)));
+    produced += n;
+  };
   // PackBits and run-length state carried across buffer windows.
-  int literal_left = 0;
-  int pending_header = 0;  // 1: a repeat waits for its byte
-  int repeat = 0;
+  std::uint64_t literal_left = 0;
+  bool pending_repeat = false;  // a repeat count waits for its byte
+  std::uint64_t repeat = 0;
   const int method = c.method;
   if (method != 0 && method != 1 && method != 2) {
     c.problem = "compression method " + std::to_string(method) + " is not decoded";
   }
-  while (left > 0) {
-    const std::span<const std::uint8_t> w = m_source.window();
-    if (w.empty()) break;
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, w.size()));
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::uint8_t v = w[i];
-      if (method == 0) {
-        put(v, 1);
-      } else if (method == 2) {
+  while (left > 0 && m_source.more()) {
+    const std::uint8_t* p = m_source.cursor();
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, static_cast<std::uint64_t>(m_source.limit() - p)));
+    const std::uint8_t* const e = p + n;
+    if (method == 0) {
+      copy_bytes(p, n);
+    } else if (method == 2) {
+      for (const std::uint8_t* q = p; q != e;) {
         if (literal_left > 0) {
-          put(v, 1);
-          --literal_left;
-        } else if (pending_header) {
-          put(v, static_cast<std::uint64_t>(repeat));
-          pending_header = 0;
+          const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(literal_left, static_cast<std::uint64_t>(e - q)));
+          copy_bytes(q, k);
+          q += k;
+          literal_left -= k;
+        } else if (pending_repeat) {
+          repeat_byte(*q++, repeat);
+          pending_repeat = false;
         } else {
-          const int h = static_cast<std::int8_t>(v);
+          const int h = static_cast<std::int8_t>(*q++);
           if (h >= 0) {
-            literal_left = h + 1;
+            literal_left = static_cast<std::uint64_t>(h) + 1;
           } else if (h != -128) {
-            repeat = 1 - h;
-            pending_header = 1;
+            repeat = static_cast<std::uint64_t>(1 - h);
+            pending_repeat = true;
           }
         }
-      } else if (method == 1) {
-        // Run-length pairs: a repeat count, then the byte (count + 1 times).
-        if (pending_header) {
-          put(v, static_cast<std::uint64_t>(repeat));
-          pending_header = 0;
+      }
+    } else if (method == 1) {
+      // Run-length pairs: a repeat count, then the byte (count + 1 times).
+      for (const std::uint8_t* q = p; q != e; ++q) {
+        if (pending_repeat) {
+          repeat_byte(*q, repeat);
+          pending_repeat = false;
         } else {
-          repeat = v + 1;
-          pending_header = 1;
+          repeat = static_cast<std::uint64_t>(*q) + 1;
+          pending_repeat = true;
         }
       }
     }
-    m_source.advance(n);
+    m_source.move_to(e);
     left -= n;
   }
   if (left > 0) {
     c.problem = "row data cut off: " + std::to_string(count - left) + " of " + std::to_string(count) + " bytes";
-  } else if ((method == 2 && (literal_left > 0 || pending_header)) || (method == 1 && pending_header)) {
+  } else if ((method == 2 && (literal_left > 0 || pending_repeat)) || (method == 1 && pending_repeat)) {
     c.problem = "the compressed data ends inside a run";
   }
   c.decoded_length = (method == 0 || method == 1 || method == 2) ? produced : plane;

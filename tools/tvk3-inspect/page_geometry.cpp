@@ -11,10 +11,10 @@ void page_geometry::default_points() {
   m_p2y = frame_height();
 }
 
-void page_geometry::apply(const job_command& c) {
-  if (c.kind != command_kind::mnemonic) return;
+bool page_geometry::apply(const job_command& c) {
   const auto& p = c.params;
-  if (c.is("PS")) {
+  const int code = c.code();
+  if (code == mnemonic_code("PS")) {
     if (p.size() >= 1) {
       m_length = p[0];
       m_width = p.size() >= 2 ? p[1] : p[0];
@@ -22,11 +22,11 @@ void page_geometry::apply(const job_command& c) {
     }
     m_points_set = false;
     default_points();
-  } else if (c.is("RO")) {
+  } else if (code == mnemonic_code("RO")) {
     const int r = p.empty() ? 0 : static_cast<int>(std::lround(p[0]));
     m_rotation = (r == 90 || r == 180 || r == 270) ? r : 0;
     if (!m_points_set) default_points();
-  } else if (c.is("IP")) {
+  } else if (code == mnemonic_code("IP")) {
     if (p.size() >= 2) {
       const double dx = m_p2x - m_p1x, dy = m_p2y - m_p1y;
       m_p1x = p[0];
@@ -43,7 +43,7 @@ void page_geometry::apply(const job_command& c) {
       m_points_set = false;
       default_points();
     }
-  } else if (c.is("IR")) {
+  } else if (code == mnemonic_code("IR")) {
     if (p.size() >= 2) {
       const double w = frame_width(), h = frame_height();
       m_p1x = p[0] / 100 * w;
@@ -57,7 +57,7 @@ void page_geometry::apply(const job_command& c) {
       m_points_set = false;
       default_points();
     }
-  } else if (c.is("SC")) {
+  } else if (code == mnemonic_code("SC")) {
     if (p.size() >= 4) {
       m_scaled = true;
       m_point_factor = p.size() >= 5 && std::lround(p[4]) == 2;
@@ -65,24 +65,15 @@ void page_geometry::apply(const job_command& c) {
     } else {
       m_scaled = false;
     }
-  } else if (c.is("IN")) {
+  } else if (code == mnemonic_code("IN")) {
     m_rotation = 0;
     m_scaled = false;
     m_points_set = false;
     default_points();
+  } else {
+    return false;
   }
-}
-
-frame_point page_geometry::to_frame(double ux, double uy) const {
-  if (!m_scaled) return {ux, uy};
-  if (m_point_factor) {
-    // SC xmin,xfactor,ymin,yfactor,2: user units of a fixed size in plotter units.
-    return {m_p1x + (ux - m_sc[0]) * m_sc[1], m_p1y + (uy - m_sc[2]) * m_sc[3]};
-  }
-  const double sx = m_sc[1] - m_sc[0], sy = m_sc[3] - m_sc[2];
-  const double fx = sx != 0 ? (ux - m_sc[0]) / sx : 0;
-  const double fy = sy != 0 ? (uy - m_sc[2]) / sy : 0;
-  return {m_p1x + fx * (m_p2x - m_p1x), m_p1y + fy * (m_p2y - m_p1y)};
+  return true;
 }
 
 double page_geometry::units_x() const {
@@ -97,11 +88,6 @@ double page_geometry::units_y() const {
   if (m_point_factor) return std::fabs(m_sc[3]);
   const double sy = m_sc[3] - m_sc[2];
   return sy != 0 ? std::fabs((m_p2y - m_p1y) / sy) : 1;
-}
-
-bool page_geometry::on_page(frame_point p, double tolerance) const {
-  return p.x >= -tolerance && p.y >= -tolerance && p.x <= frame_width() + tolerance &&
-         p.y <= frame_height() + tolerance;
 }
 
 // Counterclockwise rotation of the frame by r: a point (x', y') of the rotated

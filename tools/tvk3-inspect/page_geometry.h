@@ -18,8 +18,9 @@ struct frame_point {
 
 class page_geometry {
  public:
-  // Takes PS, IP, IR, SC, RO and IN; ignores every other command.
-  void apply(const job_command& c);
+  // Takes PS, IP, IR, SC, RO and IN and returns true; ignores every other
+  // command and returns false.
+  bool apply(const job_command& c);
 
   bool has_page() const { return m_has_page; }
   int rotation() const { return m_rotation; }
@@ -30,12 +31,24 @@ class page_geometry {
   double short_side() const { return m_length > m_width ? m_width : m_length; }
 
   // A user-unit point in plotter units of the rotated frame.
-  frame_point to_frame(double ux, double uy) const;
+  frame_point to_frame(double ux, double uy) const {
+    if (!m_scaled) return {ux, uy};
+    if (m_point_factor) {
+      // SC xmin,xfactor,ymin,yfactor,2: user units of a fixed size in plotter units.
+      return {m_p1x + (ux - m_sc[0]) * m_sc[1], m_p1y + (uy - m_sc[2]) * m_sc[3]};
+    }
+    const double sx = m_sc[1] - m_sc[0], sy = m_sc[3] - m_sc[2];
+    const double fx = sx != 0 ? (ux - m_sc[0]) / sx : 0;
+    const double fy = sy != 0 ? (uy - m_sc[2]) / sy : 0;
+    return {m_p1x + fx * (m_p2x - m_p1x), m_p1y + fy * (m_p2y - m_p1y)};
+  }
   // Plotter units per user unit along x and y (for radii and widths).
   double units_x() const;
   double units_y() const;
   // True when a frame point lies on the page, within tolerance plotter units.
-  bool on_page(frame_point p, double tolerance) const;
+  bool on_page(frame_point p, double tolerance) const {
+    return p.x >= -tolerance && p.y >= -tolerance && p.x <= frame_width() + tolerance && p.y <= frame_height() + tolerance;
+  }
   // A frame point of the given rotation turned into the frame of another.
   frame_point turn(frame_point p, int from_rotation, int to_rotation) const;
 

@@ -64,20 +64,21 @@ void pen_table::apply(const job_command& c) {
     m_selected = to_int(c.params[0]);
     return;
   }
-  if (c.kind != command_kind::mnemonic) return;
   const auto& p = c.params;
-  if (c.is("IN")) {
+  const int code = c.code();
+  if (code == 0) return;
+  if (code == mnemonic_code("IN")) {
     reset();
-  } else if (c.is("NP")) {
+  } else if (code == mnemonic_code("NP")) {
     m_count = p.empty() ? 8 : std::max(2.0, p[0]);
-  } else if (c.is("CR")) {
+  } else if (code == mnemonic_code("CR")) {
     if (p.size() >= 6) {
       std::copy(p.begin(), p.begin() + 6, m_range);
     } else {
       const double range[6] = {0, 255, 0, 255, 0, 255};
       std::copy(std::begin(range), std::end(range), m_range);
     }
-  } else if (c.is("PC")) {
+  } else if (code == mnemonic_code("PC")) {
     if (p.empty()) {
       for (int i = 0; i < max_pens; ++i) m_colors[static_cast<std::size_t>(i)] = default_color(i);
       return;
@@ -89,17 +90,17 @@ void pen_table::apply(const job_command& c) {
     m_colors[i] = p.size() >= 4 ? pen_color{scale_to_byte(p[1], m_range[0], m_range[1]), scale_to_byte(p[2], m_range[2], m_range[3]),
                                             scale_to_byte(p[3], m_range[4], m_range[5])}
                                 : default_color(static_cast<int>(pen));
-  } else if (c.is("PW")) {
+  } else if (code == mnemonic_code("PW")) {
     const double w = p.empty() ? (m_relative_width ? 0.1 : 0.35) : p[0];
     if (p.size() >= 2) {
       if (p[1] >= 0 && p[1] < max_pens) m_widths[static_cast<std::size_t>(p[1])] = w;
     } else {
       m_widths.fill(w);
     }
-  } else if (c.is("WU")) {
+  } else if (code == mnemonic_code("WU")) {
     m_relative_width = !p.empty() && p[0] == 1;
     m_widths.fill(m_relative_width ? 0.1 : 0.35);
-  } else if (c.is("SP")) {
+  } else if (code == mnemonic_code("SP")) {
     m_selected = p.empty() ? 0 : to_int(p[0]);
   }
 }

@@ -61,6 +61,13 @@ const check_case cases[] = {
      "267: HP-GL/2 or RTL without @PJL ENTER LANGUAGE before it\n"
      "267: only the final emulation switch may follow the last universal exit\n"},
     {"rtl_without_entering_it", framed(body_with("<ESC>%1A", "")), "101: RTL command without ESC%1A before it\n"},
+    {"line_type_parameters_out_of_range", framed(body_with("PM2FP", "PM2FP;LT3,-2,1;LT3,4,2")),
+     "209: parameter 2 of LT out of range: -2\n218: parameter 3 of LT out of range: 2\n"},
+    // On a scaled page a point may lie half a user unit off the page (here
+    // 100 plotter units to the unit): 50 beyond the edge is on the page, 60 is not.
+    {"points_within_half_a_unit_of_a_scaled_page", framed("BP;IN;PS4000,3000SC0,40,0,30SP1PU0,0PD40.5,30.5,-0.5,-0.5;PU;PG;"), ""},
+    {"a_point_beyond_half_a_unit_of_a_scaled_page", framed("BP;IN;PS4000,3000SC0,40,0,30SP1PU0,0PD40.5,30.5,40.6,30;PU;PG;"),
+     "90: 1 point lies outside the page that PS and IP set, the first at 40.6,30\n"},
     {"unterminated_encoded_polyline", framed(body_with("PUPA100,100PD200,200;", "PE<=<47><C2><4F><C5>")),
      "85: encoded polyline without its ';'\n"},
 };

@@ -49,12 +49,12 @@ inline std::string read_back(std::FILE* f) {
   return text;
 }
 
-inline std::string listing_of(const std::vector<std::uint8_t>& job, bool every_row = false) {
+inline std::string listing_of(byte_source source, bool every_row = false) {
   std::FILE* f = std::tmpfile();
   {
     output_buffer out(f);
     job_listing listing(out, every_row);
-    job_reader reader(byte_source::from_memory(job));
+    job_reader reader(std::move(source));
     job_command c;
     while (reader.next(c)) listing.take(c, reader.raster());
     listing.finish();
@@ -62,15 +62,29 @@ inline std::string listing_of(const std::vector<std::uint8_t>& job, bool every_r
   return read_back(f);
 }
 
-inline std::string findings_of(const std::vector<std::uint8_t>& job) {
-  job_reader reader(byte_source::from_memory(job));
+inline std::string listing_of(const std::vector<std::uint8_t>& job, bool every_row = false) {
+  return listing_of(byte_source::from_memory(job), every_row);
+}
+
+// The findings of a job read from source, ended at job_length bytes (or,
+// without it, where the last command ends).
+inline std::string findings_of(byte_source source, std::int64_t job_length = -1) {
+  job_reader reader(std::move(source));
   job_checker checker;
   job_command c;
-  while (reader.next(c)) checker.take(c);
-  checker.finish(job.size());
+  std::uint64_t end = 0;
+  while (reader.next(c)) {
+    checker.take(c);
+    end = c.end();
+  }
+  checker.finish(job_length >= 0 ? static_cast<std::uint64_t>(job_length) : end);
   std::string text;
   for (const finding& f : checker.findings()) text += std::to_string(f.offset) + ": " + f.text + "\n";
   return text;
+}
+
+inline std::string findings_of(const std::vector<std::uint8_t>& job) {
+  return findings_of(byte_source::from_memory(job), static_cast<std::int64_t>(job.size()));
 }
 
 // A job around an HP-GL/2 body, framed as the driver frames it; the body
