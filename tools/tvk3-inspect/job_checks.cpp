@@ -48,7 +48,7 @@ bool is_emulation_switch(const job_command& c) {
 
 }  // namespace
 
-job_checker::job_checker() : m_tolerance(page_tolerance + std::max(m_page.units_x(), m_page.units_y()) / 2) {}
+job_checker::job_checker() { page_changed(); }
 
 void job_checker::add(topic t, std::uint64_t offset, std::string text) {
   const auto i = static_cast<std::size_t>(t);
@@ -67,13 +67,18 @@ void job_checker::take(const job_command& c) {
     add(topic::reader, c.offset, "bytes that are no command of the job's languages");
   }
   framing(c);
+  if (c.kind == command_kind::mnemonic) {
+    hpgl2(c);
+    return;
+  }
   rtl(c);
-  if (c.kind == command_kind::mnemonic || c.kind == command_kind::encoded_point || c.kind == command_kind::encoded_pen ||
+  if ( c.kind == command_kind::encoded_point || c.kind == command_kind::encoded_pen ||
       c.kind == command_kind::encoded_end)
     hpgl2(c);
 }
 
 void job_checker::framing(const job_command& c) {
+  if (m_content_settled && c.kind == command_kind::mnemonic) return;
   if (m_first) {
     m_first = false;
     if (c.kind != command_kind::universal_exit)
@@ -83,6 +88,7 @@ void job_checker::framing(const job_command& c) {
     end_page(c.offset, "the universal exit");
     close_rtl(c.offset, "the universal exit");
     ++m_uel_count;
+    m_content_settled = false;
     m_language_entered = false;
     m_language_is_gl2 = false;
     m_reported_no_language = false;
@@ -94,6 +100,7 @@ void job_checker::framing(const job_command& c) {
     m_after_uel_offset = c.offset;
   }
   if (c.kind == command_kind::pjl_line) {
+    m_content_settled = false;
     const std::string line = upper_text(c.text);
     if (!starts_with(line, "@PJL") || (line.size() > 4 && line[4] != ' ')) {
       add(topic::framing, c.offset, "a line in the PJL part that is not a PJL command");
@@ -134,6 +141,8 @@ void job_checker::framing(const job_command& c) {
           "HP-GL/2 or RTL after @PJL ENTER LANGUAGE at " + offset_text(m_language_offset) + " named another language");
     }
   }
+  // Until the next UEL or PJL line, another mnemonic changes nothing here.
+  m_content_settled = m_after_uel_other && (m_uel_count == 0 || m_reported_no_language || (m_language_entered && m_language_is_gl2));
 }
 
 void job_checker::ranges(const job_command& c) {
@@ -218,7 +227,39 @@ void job_checker::ranges(const job_command& c) {
   }
 }
 
+// The box of user units whose points surely lie on the page, so that most
+// points need no mapping into the frame. The mapping is monotone along each
+// axis (every step is a correctly rounded operation), so when both corners of
+// a box pass the full test, every point inside it does. The corners come
+// from the inverse mapping, pulled in a little; a box whose corners fail is
+// left empty and every point takes the full test.
+void job_checker::page_changed() {
+  m_tolerance = page_tolerance + std::max(m_page.units_x(), m_page.units_y()) / 2;
+  m_sure_x[0] = m_sure_y[0] = 1;
+  m_sure_x[1] = m_sure_y[1] = 0;
+  if (!m_page.has_page()) return;
+  const double right = m_page.frame_width() + m_tolerance, top = m_page.frame_height() + m_tolerance;
+  const frame_point a = m_page.to_user(-m_tolerance, -m_tolerance);
+  const frame_point b = m_page.to_user(right, top);
+  double x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+  double y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+  const double mx = 1e-9 * (std::fabs(x0) + std::fabs(x1)) + 1e-9, my = 1e-9 * (std::fabs(y0) + std::fabs(y1)) + 1e-9;
+  x0 += mx;
+  x1 -= mx;
+  y0 += my;
+  y1 -= my;
+  if (!(x0 <= x1 && y0 <= y1)) return;
+  const frame_point low = m_page.to_frame(x0, y0), high = m_page.to_frame(x1, y1);
+  if (m_page.on_page(low, m_tolerance) && m_page.on_page(high, m_tolerance)) {
+    m_sure_x[0] = x0;
+    m_sure_x[1] = x1;
+    m_sure_y[0] = y0;
+    m_sure_y[1] = y1;
+  }
+}
+
 void job_checker::drawn_point(const job_command& c, double ux, double uy) {
+  if (ux >= m_sure_x[0] && ux <= m_sure_x[1] && uy >= m_sure_y[0] && uy <= m_sure_y[1]) return;
   if (!m_page.has_page()) return;
   const frame_point f = m_page.to_frame(ux, uy);
   if (m_page.on_page(f, m_tolerance)) return;
@@ -253,10 +294,19 @@ void job_checker::hpgl2(const job_command& c) {
     return;
   }
   ranges(c);
-  if (m_page.apply(c)) m_tolerance = page_tolerance + std::max(m_page.units_x(), m_page.units_y()) / 2;
-  m_pens.apply(c);
   const auto& p = c.params;
-  switch (c.code()) {
+  const int code = c.code();
+  if (code == mnemonic_code("PA") || code == mnemonic_code("PD") || code == mnemonic_code("PU") || code == mnemonic_code("PR")) {
+    // Coordinate lists set up neither the page nor the pens.
+    if (!c.pen_up || m_polygon_open) {
+      if (!c.continued && !p.empty()) drawn_point(c, c.x0, c.y0);
+      for_each_point(c, [&](double x, double y) { drawn_point(c, x, y); });
+    }
+    return;
+  }
+  if (m_page.apply(c)) page_changed();
+  m_pens.apply(c);
+  switch (code) {
     case mnemonic_code("SP"):
       if (!p.empty() && !m_pens.defined(p[0])) add(topic::pen, c.offset, "pen " + number(p[0]) + " is selected, but no NP or PC defined it");
       break;
@@ -276,15 +326,6 @@ void job_checker::hpgl2(const job_command& c) {
     }
     case mnemonic_code("PG"):
       end_page(c.offset, "PG");
-      break;
-    case mnemonic_code("PA"):
-    case mnemonic_code("PR"):
-    case mnemonic_code("PD"):
-    case mnemonic_code("PU"):
-      if (!c.pen_up || m_polygon_open) {
-        if (!c.continued && !p.empty()) drawn_point(c, c.x0, c.y0);
-        for_each_point(c, [&](double x, double y) { drawn_point(c, x, y); });
-      }
       break;
     case mnemonic_code("CI"):
       if (!p.empty()) {
