@@ -11,18 +11,19 @@
 namespace tvk3::inspect {
 namespace {
 
+// The column after the offset: the tag with the blanks around it.
 struct language_tag {
   language lang;
   std::string_view tag;
 };
 inline constexpr std::array<language_tag, 7> language_tags = {{
-    {language::uel, "UEL  "},
-    {language::pjl, "PJL  "},
-    {language::printer, "PRN  "},
-    {language::media, "MEDIA"},
-    {language::hpgl2, "GL2  "},
-    {language::rtl, "RTL  "},
-    {language::data, "DATA "},
+    {language::uel, "  UEL    "},
+    {language::pjl, "  PJL    "},
+    {language::printer, "  PRN    "},
+    {language::media, "  MEDIA  "},
+    {language::hpgl2, "  GL2    "},
+    {language::rtl, "  RTL    "},
+    {language::data, "  DATA   "},
 }};
 // The table is indexed by the language itself.
 static_assert([] {
@@ -95,10 +96,8 @@ job_listing::job_listing(output_buffer& out, bool every_row) : m_out(out), m_eve
 
 void job_listing::begin_line(std::uint64_t offset, language lang) {
   m_out.padded(offset, 8);
-  m_out.put("  ");
   const auto i = static_cast<std::size_t>(lang);
-  if (i < language_tags.size()) m_out.put(language_tags[i].tag);
-  m_out.put("  ");
+  m_out.put(i < language_tags.size() ? language_tags[i].tag : std::string_view("    "));
 }
 
 void job_listing::end_line(std::string_view meaning, std::string_view problem) {
