@@ -2,6 +2,7 @@
 #include "job_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -46,6 +47,26 @@ const std::uint8_t* short_number(const std::uint8_t* p, const std::uint8_t* e, d
   // The digit count comes from the pointers, not a counter per digit.
   const std::uint8_t* const first = p;
   std::uint64_t mantissa = 0;
+  if (e - p >= 8) {
+    // Up to eight leading digits at once: each byte less '0', the first byte
+    // that is no digit found by its high bit, the digits combined in pairs.
+    // A byte below '0' borrows only from the bytes after it, which are not used.
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    if constexpr (std::endian::native == std::endian::little) {
+      const std::uint64_t x = w - 0x3030303030303030ull;
+      const std::uint64_t stop = ((x + 0x7676767676767676ull) | x) & 0x8080808080808080ull;
+      const int n = stop == 0 ? 8 : std::countr_zero(stop) >> 3;
+      if (n != 0) {
+        std::uint64_t m = x << (8 * (8 - n));  // the first digit most significant, zeros before it
+        m = (m * 10 + (m >> 8)) & 0x00FF00FF00FF00FFull;
+        m = (m * 100 + (m >> 16)) & 0x0000FFFF0000FFFFull;
+        m = (m * 10000 + (m >> 32)) & 0xFFFFFFFFull;
+        mantissa = m;
+        p += n;
+      }
+    }
+  }
   unsigned d = 0;
   while (p != e && (d = static_cast<unsigned>(*p) - '0') <= 9) {
     mantissa = mantissa * 10 + d;
