@@ -259,7 +259,7 @@ void job_checker::page_changed() {
 }
 
 void job_checker::drawn_point(const job_command& c, double ux, double uy) {
-  if (ux >= m_sure_x[0] && ux <= m_sure_x[1] && uy >= m_sure_y[0] && uy <= m_sure_y[1]) return;
+  if (surely_on_page(ux, uy)) return;
   if (!m_page.has_page()) return;
   const frame_point f = m_page.to_frame(ux, uy);
   if (m_page.on_page(f, m_tolerance)) return;
@@ -299,8 +299,10 @@ void job_checker::hpgl2(const job_command& c) {
   if (code == mnemonic_code("PA") || code == mnemonic_code("PD") || code == mnemonic_code("PU") || code == mnemonic_code("PR")) {
     // Coordinate lists set up neither the page nor the pens.
     if (!c.pen_up || m_polygon_open) {
-      if (!c.continued && !p.empty()) drawn_point(c, c.x0, c.y0);
-      for_each_point(c, [&](double x, double y) { drawn_point(c, x, y); });
+      if (!c.continued && !p.empty() && !surely_on_page(c.x0, c.y0)) drawn_point(c, c.x0, c.y0);
+      for_each_point(c, [&](double x, double y) {
+        if (!surely_on_page(x, y)) drawn_point(c, x, y);
+      });
     }
     return;
   }

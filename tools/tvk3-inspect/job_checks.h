@@ -42,6 +42,9 @@ class job_checker {
   void ranges(const job_command& c);
   void rtl(const job_command& c);
   void page_changed();
+  bool surely_on_page(double ux, double uy) const {
+    return ux >= m_sure_x[0] && ux <= m_sure_x[1] && uy >= m_sure_y[0] && uy <= m_sure_y[1];
+  }
   void drawn_point(const job_command& c, double ux, double uy);
   void end_page(std::uint64_t offset, const char* why);
   void end_block(std::uint64_t offset, const char* why);
