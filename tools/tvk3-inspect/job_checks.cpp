@@ -46,6 +46,20 @@ bool is_emulation_switch(const job_command& c) {
   return c.kind == command_kind::printer_command && !c.text.empty() && c.text[0] == '!';
 }
 
+// A command that keeps the count, pairing and range of its table rule, as
+// ranges() tests them; for commands without narrower rules of their own this
+// tells that ranges() would find nothing.
+bool within_rule(const job_command& c, const mnemonic_rule& rule) {
+  const std::size_t n = c.params.size();
+  const int count = static_cast<int>(n);
+  if (!c.continued && (count < rule.min_params || (rule.max_params >= 0 && count > rule.max_params))) return false;
+  if (rule.pairs && n % 2 != 0) return false;
+  const double* p = c.params.data();
+  for (std::size_t i = 0; i < n; ++i)
+    if (p[i] < rule.low || p[i] > rule.high) return false;
+  return true;
+}
+
 }  // namespace
 
 job_checker::job_checker() { page_changed(); }
@@ -293,11 +307,11 @@ void job_checker::hpgl2(const job_command& c) {
     }
     return;
   }
-  ranges(c);
   const auto& p = c.params;
   const int code = c.code();
   if (code == mnemonic_code("PA") || code == mnemonic_code("PD") || code == mnemonic_code("PU") || code == mnemonic_code("PR")) {
-    // Coordinate lists set up neither the page nor the pens.
+    // Coordinate lists have no narrower rules, and set up neither the page nor the pens.
+    if (!within_rule(c, *find_mnemonic(c.name[0], c.name[1]))) ranges(c);
     if (!c.pen_up || m_polygon_open) {
       if (!c.continued && !p.empty() && !surely_on_page(c.x0, c.y0)) drawn_point(c, c.x0, c.y0);
       for_each_point(c, [&](double x, double y) {
@@ -306,6 +320,7 @@ void job_checker::hpgl2(const job_command& c) {
     }
     return;
   }
+  ranges(c);
   if (m_page.apply(c)) page_changed();
   m_pens.apply(c);
   switch (code) {
