@@ -82,6 +82,17 @@ class output_buffer {
   // Writes the n decimal digits of v at out, two at a time; returns the end.
   static char* write_digits(char* out, std::uint64_t v, int n) {
     char* p = out + n;
+    if (v <= 0xFFFFFFFFu) {
+      // Most numbers: 32-bit division by 100 is a shorter multiplication.
+      auto w = static_cast<std::uint32_t>(v);
+      while (w >= 100) {
+        const auto pair = static_cast<std::size_t>(w % 100) * 2;
+        w /= 100;
+        *--p = digit_pairs[pair + 1];
+        *--p = digit_pairs[pair];
+      }
+      v = w;
+    }
     while (v >= 100) {
       const auto pair = static_cast<std::size_t>(v % 100) * 2;
       v /= 100;
