@@ -25,10 +25,11 @@ inline constexpr std::array<language_tag, 7> language_tags = {{
     {language::rtl, "  RTL    "},
     {language::data, "  DATA   "},
 }};
-// The table is indexed by the language itself.
+// The table is indexed by the language itself; every column is as wide.
+constexpr std::size_t tag_width = 9;
 static_assert([] {
   for (std::size_t i = 0; i < language_tags.size(); ++i)
-    if (language_tags[i].lang != static_cast<language>(i)) return false;
+    if (language_tags[i].lang != static_cast<language>(i) || language_tags[i].tag.size() != tag_width) return false;
   return true;
 }());
 
@@ -97,7 +98,11 @@ job_listing::job_listing(output_buffer& out, bool every_row) : m_out(out), m_eve
 void job_listing::begin_line(std::uint64_t offset, language lang) {
   m_out.padded(offset, 8);
   const auto i = static_cast<std::size_t>(lang);
-  m_out.put(i < language_tags.size() ? language_tags[i].tag : std::string_view("    "));
+  if (i < language_tags.size()) {
+    m_out.put_exact<tag_width>(language_tags[i].tag.data());
+  } else {
+    m_out.put("    ");
+  }
 }
 
 void job_listing::end_line(std::string_view meaning, std::string_view problem) {

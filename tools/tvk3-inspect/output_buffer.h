@@ -32,6 +32,13 @@ class output_buffer {
     std::memcpy(m_end, s.data(), s.size());
     m_end += s.size();
   }
+  // Exactly N bytes: a copy of a size known when compiling, with no call.
+  template <std::size_t N>
+  void put_exact(const char* s) {
+    if (N > room()) flush();
+    std::memcpy(m_end, s, N);
+    m_end += N;
+  }
   void put(char c) {
     if (m_end == m_limit) flush();
     *m_end++ = c;
