@@ -46,9 +46,23 @@ bool is_emulation_switch(const job_command& c) {
   return c.kind == command_kind::printer_command && !c.text.empty() && c.text[0] == '!';
 }
 
+// A command that keeps the count, pairing and range of its table rule, as
+// ranges() tests them; for commands without narrower rules of their own this
+// tells that ranges() would find nothing.
+bool within_rule(const job_command& c, const mnemonic_rule& rule) {
+  const std::size_t n = c.params.size();
+  const int count = static_cast<int>(n);
+  if (!c.continued && (count < rule.min_params || (rule.max_params >= 0 && count > rule.max_params))) return false;
+  if (rule.pairs && n % 2 != 0) return false;
+  const double* p = c.params.data();
+  for (std::size_t i = 0; i < n; ++i)
+    if (p[i] < rule.low || p[i] > rule.high) return false;
+  return true;
+}
+
 }  // namespace
 
-job_checker::job_checker() : m_tolerance(page_tolerance + std::max(m_page.units_x(), m_page.units_y()) / 2) {}
+job_checker::job_checker() { page_changed(); }
 
 void job_checker::add(topic t, std::uint64_t offset, std::string text) {
   const auto i = static_cast<std::size_t>(t);
@@ -67,13 +81,18 @@ void job_checker::take(const job_command& c) {
     add(topic::reader, c.offset, "bytes that are no command of the job's languages");
   }
   framing(c);
+  if (c.kind == command_kind::mnemonic) {
+    hpgl2(c);
+    return;
+  }
   rtl(c);
-  if (c.kind == command_kind::mnemonic || c.kind == command_kind::encoded_point || c.kind == command_kind::encoded_pen ||
+  if ( c.kind == command_kind::encoded_point || c.kind == command_kind::encoded_pen ||
       c.kind == command_kind::encoded_end)
     hpgl2(c);
 }
 
 void job_checker::framing(const job_command& c) {
+  if (m_content_settled && c.kind == command_kind::mnemonic) return;
   if (m_first) {
     m_first = false;
     if (c.kind != command_kind::universal_exit)
@@ -83,6 +102,7 @@ void job_checker::framing(const job_command& c) {
     end_page(c.offset, "the universal exit");
     close_rtl(c.offset, "the universal exit");
     ++m_uel_count;
+    m_content_settled = false;
     m_language_entered = false;
     m_language_is_gl2 = false;
     m_reported_no_language = false;
@@ -94,6 +114,7 @@ void job_checker::framing(const job_command& c) {
     m_after_uel_offset = c.offset;
   }
   if (c.kind == command_kind::pjl_line) {
+    m_content_settled = false;
     const std::string line = upper_text(c.text);
     if (!starts_with(line, "@PJL") || (line.size() > 4 && line[4] != ' ')) {
       add(topic::framing, c.offset, "a line in the PJL part that is not a PJL command");
@@ -134,6 +155,8 @@ void job_checker::framing(const job_command& c) {
           "HP-GL/2 or RTL after @PJL ENTER LANGUAGE at " + offset_text(m_language_offset) + " named another language");
     }
   }
+  // Until the next UEL or PJL line, another mnemonic changes nothing here.
+  m_content_settled = m_after_uel_other && (m_uel_count == 0 || m_reported_no_language || (m_language_entered && m_language_is_gl2));
 }
 
 void job_checker::ranges(const job_command& c) {
@@ -218,7 +241,39 @@ void job_checker::ranges(const job_command& c) {
   }
 }
 
+// The box of user units whose points surely lie on the page, so that most
+// points need no mapping into the frame. The mapping is monotone along each
+// axis (every step is a correctly rounded operation), so when both corners of
+// a box pass the full test, every point inside it does. The corners come
+// from the inverse mapping, pulled in a little; a box whose corners fail is
+// left empty and every point takes the full test.
+void job_checker::page_changed() {
+  m_tolerance = page_tolerance + std::max(m_page.units_x(), m_page.units_y()) / 2;
+  m_sure_x[0] = m_sure_y[0] = 1;
+  m_sure_x[1] = m_sure_y[1] = 0;
+  if (!m_page.has_page()) return;
+  const double right = m_page.frame_width() + m_tolerance, top = m_page.frame_height() + m_tolerance;
+  const frame_point a = m_page.to_user(-m_tolerance, -m_tolerance);
+  const frame_point b = m_page.to_user(right, top);
+  double x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+  double y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+  const double mx = 1e-9 * (std::fabs(x0) + std::fabs(x1)) + 1e-9, my = 1e-9 * (std::fabs(y0) + std::fabs(y1)) + 1e-9;
+  x0 += mx;
+  x1 -= mx;
+  y0 += my;
+  y1 -= my;
+  if (!(x0 <= x1 && y0 <= y1)) return;
+  const frame_point low = m_page.to_frame(x0, y0), high = m_page.to_frame(x1, y1);
+  if (m_page.on_page(low, m_tolerance) && m_page.on_page(high, m_tolerance)) {
+    m_sure_x[0] = x0;
+    m_sure_x[1] = x1;
+    m_sure_y[0] = y0;
+    m_sure_y[1] = y1;
+  }
+}
+
 void job_checker::drawn_point(const job_command& c, double ux, double uy) {
+  if (surely_on_page(ux, uy)) return;
   if (!m_page.has_page()) return;
   const frame_point f = m_page.to_frame(ux, uy);
   if (m_page.on_page(f, m_tolerance)) return;
@@ -252,11 +307,23 @@ void job_checker::hpgl2(const job_command& c) {
     }
     return;
   }
-  ranges(c);
-  if (m_page.apply(c)) m_tolerance = page_tolerance + std::max(m_page.units_x(), m_page.units_y()) / 2;
-  m_pens.apply(c);
   const auto& p = c.params;
-  switch (c.code()) {
+  const int code = c.code();
+  if (code == mnemonic_code("PA") || code == mnemonic_code("PD") || code == mnemonic_code("PU") || code == mnemonic_code("PR")) {
+    // Coordinate lists have no narrower rules, and set up neither the page nor the pens.
+    if (!within_rule(c, *find_mnemonic(c.name[0], c.name[1]))) ranges(c);
+    if (!c.pen_up || m_polygon_open) {
+      if (!c.continued && !p.empty() && !surely_on_page(c.x0, c.y0)) drawn_point(c, c.x0, c.y0);
+      for_each_point(c, [&](double x, double y) {
+        if (!surely_on_page(x, y)) drawn_point(c, x, y);
+      });
+    }
+    return;
+  }
+  ranges(c);
+  if (m_page.apply(c)) page_changed();
+  m_pens.apply(c);
+  switch (code) {
     case mnemonic_code("SP"):
       if (!p.empty() && !m_pens.defined(p[0])) add(topic::pen, c.offset, "pen " + number(p[0]) + " is selected, but no NP or PC defined it");
       break;
@@ -276,15 +343,6 @@ void job_checker::hpgl2(const job_command& c) {
     }
     case mnemonic_code("PG"):
       end_page(c.offset, "PG");
-      break;
-    case mnemonic_code("PA"):
-    case mnemonic_code("PR"):
-    case mnemonic_code("PD"):
-    case mnemonic_code("PU"):
-      if (!c.pen_up || m_polygon_open) {
-        if (!c.continued && !p.empty()) drawn_point(c, c.x0, c.y0);
-        for_each_point(c, [&](double x, double y) { drawn_point(c, x, y); });
-      }
       break;
     case mnemonic_code("CI"):
       if (!p.empty()) {

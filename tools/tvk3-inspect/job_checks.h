@@ -41,6 +41,10 @@ class job_checker {
   void hpgl2(const job_command& c);
   void ranges(const job_command& c);
   void rtl(const job_command& c);
+  void page_changed();
+  bool surely_on_page(double ux, double uy) const {
+    return ux >= m_sure_x[0] && ux <= m_sure_x[1] && uy >= m_sure_y[0] && uy <= m_sure_y[1];
+  }
   void drawn_point(const job_command& c, double ux, double uy);
   void end_page(std::uint64_t offset, const char* why);
   void end_block(std::uint64_t offset, const char* why);
@@ -60,11 +64,14 @@ class job_checker {
   std::uint64_t m_language_offset = 0;
   bool m_reported_no_language = false;
   bool m_after_uel_other = false;  // the last UEL section holds more than emulation switches
+  bool m_content_settled = false;  // a mnemonic would change none of the framing state
   std::uint64_t m_after_uel_offset = 0;
 
   // HP-GL/2.
   page_geometry m_page;
-  double m_tolerance;  // plotter units a point may lie off the page: kept with the page set-up
+  double m_tolerance = 0;  // plotter units a point may lie off the page: kept with the page set-up
+  // User units inside which a point surely lies on the page (empty: lower above upper).
+  double m_sure_x[2] = {1, 0}, m_sure_y[2] = {1, 0};
   pen_table m_pens;
   bool m_polygon_open = false;
   std::uint64_t m_polygon_offset = 0;

@@ -11,23 +11,25 @@
 namespace tvk3::inspect {
 namespace {
 
+// The column after the offset: the tag with the blanks around it.
 struct language_tag {
   language lang;
   std::string_view tag;
 };
 inline constexpr std::array<language_tag, 7> language_tags = {{
-    {language::uel, "UEL  "},
-    {language::pjl, "PJL  "},
-    {language::printer, "PRN  "},
-    {language::media, "MEDIA"},
-    {language::hpgl2, "GL2  "},
-    {language::rtl, "RTL  "},
-    {language::data, "DATA "},
+    {language::uel, "  UEL    "},
+    {language::pjl, "  PJL    "},
+    {language::printer, "  PRN    "},
+    {language::media, "  MEDIA  "},
+    {language::hpgl2, "  GL2    "},
+    {language::rtl, "  RTL    "},
+    {language::data, "  DATA   "},
 }};
-// The table is indexed by the language itself.
+// The table is indexed by the language itself; every column is as wide.
+constexpr std::size_t tag_width = 9;
 static_assert([] {
   for (std::size_t i = 0; i < language_tags.size(); ++i)
-    if (language_tags[i].lang != static_cast<language>(i)) return false;
+    if (language_tags[i].lang != static_cast<language>(i) || language_tags[i].tag.size() != tag_width) return false;
   return true;
 }());
 
@@ -95,10 +97,12 @@ job_listing::job_listing(output_buffer& out, bool every_row) : m_out(out), m_eve
 
 void job_listing::begin_line(std::uint64_t offset, language lang) {
   m_out.padded(offset, 8);
-  m_out.put("  ");
   const auto i = static_cast<std::size_t>(lang);
-  if (i < language_tags.size()) m_out.put(language_tags[i].tag);
-  m_out.put("  ");
+  if (i < language_tags.size()) {
+    m_out.put_exact<tag_width>(language_tags[i].tag.data());
+  } else {
+    m_out.put("    ");
+  }
 }
 
 void job_listing::end_line(std::string_view meaning, std::string_view problem) {

@@ -2,6 +2,7 @@
 #include "job_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -43,26 +44,49 @@ const std::uint8_t* short_number(const std::uint8_t* p, const std::uint8_t* e, d
     negative = *p == '-';
     ++p;
   }
+  // The digit count comes from the pointers, not a counter per digit.
+  const std::uint8_t* const first = p;
   std::uint64_t mantissa = 0;
-  int digits = 0;
-  int fraction = 0;
+  if (e - p >= 8) {
+    // Up to eight leading digits at once: each byte less '0', the first byte
+    // that is no digit found by its high bit, the digits combined in pairs.
+    // A byte below '0' borrows only from the bytes after it, which are not used.
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    if constexpr (std::endian::native == std::endian::little) {
+      const std::uint64_t x = w - 0x3030303030303030ull;
+      const std::uint64_t stop = ((x + 0x7676767676767676ull) | x) & 0x8080808080808080ull;
+      const int n = stop == 0 ? 8 : std::countr_zero(stop) >> 3;
+      if (n != 0) {
+        std::uint64_t m = x << (8 * (8 - n));  // the first digit most significant, zeros before it
+        m = (m * 10 + (m >> 8)) & 0x00FF00FF00FF00FFull;
+        m = (m * 100 + (m >> 16)) & 0x0000FFFF0000FFFFull;
+        m = (m * 10000 + (m >> 32)) & 0xFFFFFFFFull;
+        mantissa = m;
+        p += n;
+      }
+    }
+  }
   unsigned d = 0;
   while (p != e && (d = static_cast<unsigned>(*p) - '0') <= 9) {
     mantissa = mantissa * 10 + d;
-    ++digits;
     ++p;
   }
+  std::ptrdiff_t fraction = 0;
+  std::ptrdiff_t digits = p - first;
   if (p != e && *p == '.') {
-    ++p;
+    const std::uint8_t* const point = ++p;
     while (p != e && (d = static_cast<unsigned>(*p) - '0') <= 9) {
       mantissa = mantissa * 10 + d;
-      ++digits;
-      ++fraction;
       ++p;
     }
+    fraction = p - point;
+    digits += fraction;
   }
   if (p == e || digits == 0 || digits > 15) return nullptr;
-  v = static_cast<double>(mantissa) / powers[fraction];
+  // An integer needs no division (dividing by 1 gives the same value).
+  v = static_cast<double>(mantissa);
+  if (fraction != 0) v /= powers[fraction];
   if (negative) v = -v;
   return p;
 }
@@ -148,6 +172,24 @@ bool job_reader::next(job_command& c) {
       move_pen(c);
       finish(c);
       return true;
+    }
+    if (!m_escape_taken && m_mode == mode::language) {
+      // The common case, a mnemonic whose two letters stand in the buffer:
+      // separators and both letters are taken with a pointer.
+      const std::uint8_t* p = m_source.cursor();
+      const std::uint8_t* const e = m_source.limit();
+      while (p != e && (is_blank(*p) || *p == ';')) ++p;
+      if (e - p >= 2 && is_letter(p[0]) && is_letter(p[1])) {
+        const char a = upper(p[0]), second = upper(p[1]);
+        m_source.move_to(p);
+        const std::uint64_t start = m_source.offset();
+        m_source.move_to(p + 2);
+        begin(c, language::hpgl2, command_kind::mnemonic);
+        c.offset = start;
+        read_mnemonic(c, a, second);
+        return true;
+      }
+      m_source.move_to(p);
     }
     int b = m_escape_taken ? esc : m_source.peek();
     // Blanks and lone terminators separate commands and belong to none.
@@ -447,6 +489,22 @@ void job_reader::read_label(job_command& c, int terminator) {
 void job_reader::read_mnemonic(job_command& c, char a, char b) {
   c.name[0] = a;
   c.name[1] = b;
+  if (a == 'P' && (b == 'A' || b == 'R' || b == 'U' || b == 'D')) {
+    // Coordinate lists, most of a job: straight to their parameters.
+    if (b == 'A') m_relative = false;
+    if (b == 'R') m_relative = true;
+    if (b == 'U') m_pen_up = true;
+    if (b == 'D') m_pen_up = false;
+    c.relative = m_relative;
+    m_list_open = read_parameters(c, true);
+    if (m_list_open) {
+      m_list_name[0] = a;
+      m_list_name[1] = b;
+    }
+    move_along(c);
+    finish(c);
+    return;
+  }
   if (a == 'M' && b == 'S') c.lang = language::media;
   if (a == 'P' && b == 'E') {
     // Encoded polyline: its points follow as commands of their own.
@@ -497,10 +555,7 @@ void job_reader::read_mnemonic(job_command& c, char a, char b) {
 // Where the pen stands after a command that moves it.
 void job_reader::move_pen(job_command& c) {
   if (coordinate_list(c.name)) {
-    for_each_point(c, [this](double x, double y) {
-      m_x = x;
-      m_y = y;
-    });
+    move_along(c);
     return;
   }
   if (c.is("IN")) {
@@ -517,6 +572,22 @@ void job_reader::move_pen(job_command& c) {
     m_x = cx + dx * std::cos(sweep) - dy * std::sin(sweep);
     m_y = cy + dx * std::sin(sweep) + dy * std::cos(sweep);
   }
+}
+
+// The pen after a PA, PR, PU or PD piece: the last pair when absolute, the
+// pairs added up in order when relative.
+void job_reader::move_along(const job_command& c) {
+  const std::size_t n = c.params.size() & ~std::size_t{1};
+  if (n == 0) return;
+  if (!c.relative) {
+    m_x = c.params[n - 2];
+    m_y = c.params[n - 1];
+    return;
+  }
+  for_each_point(c, [this](double x, double y) {
+    m_x = x;
+    m_y = y;
+  });
 }
 
 // One encoded number: digits from least to most significant, the sign folded

@@ -66,6 +66,7 @@ class job_reader {
   bool read_number(double& value, bool& huge);
   void apply_escape(const job_command& c);
   void move_pen(job_command& c);
+  void move_along(const job_command& c);
   void skip_blanks();
 
   byte_source m_source;

@@ -32,6 +32,13 @@ class output_buffer {
     std::memcpy(m_end, s.data(), s.size());
     m_end += s.size();
   }
+  // Exactly N bytes: a copy of a size known when compiling, with no call.
+  template <std::size_t N>
+  void put_exact(const char* s) {
+    if (N > room()) flush();
+    std::memcpy(m_end, s, N);
+    m_end += N;
+  }
   void put(char c) {
     if (m_end == m_limit) flush();
     *m_end++ = c;
@@ -82,6 +89,17 @@ class output_buffer {
   // Writes the n decimal digits of v at out, two at a time; returns the end.
   static char* write_digits(char* out, std::uint64_t v, int n) {
     char* p = out + n;
+    if (v <= 0xFFFFFFFFu) {
+      // Most numbers: 32-bit division by 100 is a shorter multiplication.
+      auto w = static_cast<std::uint32_t>(v);
+      while (w >= 100) {
+        const auto pair = static_cast<std::size_t>(w % 100) * 2;
+        w /= 100;
+        *--p = digit_pairs[pair + 1];
+        *--p = digit_pairs[pair];
+      }
+      v = w;
+    }
     while (v >= 100) {
       const auto pair = static_cast<std::size_t>(v % 100) * 2;
       v /= 100;

@@ -42,6 +42,13 @@ class page_geometry {
     const double fy = sy != 0 ? (uy - m_sc[2]) / sy : 0;
     return {m_p1x + fx * (m_p2x - m_p1x), m_p1y + fy * (m_p2y - m_p1y)};
   }
+  // The inverse of to_frame, as near as rounding allows (infinite or NaN
+  // where the scaling is degenerate).
+  frame_point to_user(double fx, double fy) const {
+    if (!m_scaled) return {fx, fy};
+    if (m_point_factor) return {m_sc[0] + (fx - m_p1x) / m_sc[1], m_sc[2] + (fy - m_p1y) / m_sc[3]};
+    return {m_sc[0] + (fx - m_p1x) / (m_p2x - m_p1x) * (m_sc[1] - m_sc[0]), m_sc[2] + (fy - m_p1y) / (m_p2y - m_p1y) * (m_sc[3] - m_sc[2])};
+  }
   // Plotter units per user unit along x and y (for radii and widths).
   double units_x() const;
   double units_y() const;

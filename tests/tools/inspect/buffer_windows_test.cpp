@@ -5,6 +5,7 @@
 // the values of numbers on both sides of the reader's quick number path.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -85,6 +86,30 @@ TEST(buffer_windows, numbers_read_alike_whatever_the_window) {
   for (const std::size_t window : window_sizes) {
     EXPECT_EQ(listing_of(byte_source::open_file(file.path(), window)), expected_listing) << "window " << window;
     EXPECT_EQ(findings_of(byte_source::open_file(file.path(), window)), expected_findings) << "window " << window;
+  }
+}
+
+// Digit runs of every length up to 17, stopped by bytes on both sides of the
+// digits ('/' and ':'), bytes below '0' and above 127, a point and a letter,
+// with at least eight bytes in the buffer so that the first eight digits are
+// read at once. Each value must be what strtod makes of the digits.
+TEST(buffer_windows, digit_runs_of_every_length_read_as_strtod_reads_them) {
+  const std::string stops[] = {"/", ":", " ", "+", ",", "\x80", "\xff", "A", ".25", std::string(1, '\0')};
+  const std::string digits = "98765432109876543";
+  for (std::size_t n = 1; n <= digits.size(); ++n) {
+    for (const std::string& stop : stops) {
+      for (const std::string& lead : {std::string(), std::string("000"), std::string("-")}) {
+        const std::string number = lead + digits.substr(digits.size() - n);
+        const std::string text = "PA" + number + stop + ",7777777;";
+        const std::vector<std::uint8_t> job(text.begin(), text.end());
+        job_reader reader(byte_source::from_memory(job));
+        job_command c;
+        ASSERT_TRUE(reader.next(c));
+        ASSERT_FALSE(c.params.empty()) << text;
+        const std::string read_as = stop == ".25" ? number + stop : number;
+        EXPECT_EQ(c.params[0], std::strtod(read_as.c_str(), nullptr)) << text;
+      }
+    }
   }
 }
 

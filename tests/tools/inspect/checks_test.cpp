@@ -68,6 +68,17 @@ const check_case cases[] = {
     {"points_within_half_a_unit_of_a_scaled_page", framed("BP;IN;PS4000,3000SC0,40,0,30SP1PU0,0PD40.5,30.5,-0.5,-0.5;PU;PG;"), ""},
     {"a_point_beyond_half_a_unit_of_a_scaled_page", framed("BP;IN;PS4000,3000SC0,40,0,30SP1PU0,0PD40.5,30.5,40.6,30;PU;PG;"),
      "90: 1 point lies outside the page that PS and IP set, the first at 40.6,30\n"},
+    // Mirrored scaling, a turned page and scaling by point factor: the page
+    // edges in user units lie where the mapping puts them, on either side.
+    // Here 100 units per user unit with x and y running backwards (tolerance 51.5).
+    {"points_at_the_edges_of_a_mirrored_scaled_page", framed("BP;IN;PS4000,3000SC40,0,30,0SP1PU0,0PD40.5,30.5,-0.5,-0.5,40.6,15,20,-0.6;PU;PG;"),
+     "90: 2 points lie outside the page that PS and IP set, the first at 40.6,15\n"},
+    // RO90 makes the frame 3000 wide and 4000 high; x runs backwards at 10
+    // plotter units per user unit, y forwards (tolerance 6.5); 100,200 lies
+    // in the mirror image of the page.
+    {"points_at_the_edges_of_a_turned_page_scaled_by_point_factor",
+     framed("BP;IN;PS4000,3000RO90SC0,-10,0,10,2SP1PU0,0PD-300.6,400.6,0.6,-0.6,-300.7,0,0,400.7,100,200;PU;PG;"),
+     "97: 3 points lie outside the page that PS and IP set, the first at -300.7,0\n"},
     {"unterminated_encoded_polyline", framed(body_with("PUPA100,100PD200,200;", "PE<=<47><C2><4F><C5>")),
      "85: encoded polyline without its ';'\n"},
 };
