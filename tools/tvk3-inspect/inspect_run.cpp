@@ -16,10 +16,7 @@ void print_findings(const std::vector<finding>& findings, std::FILE* out) {
   for (const finding& f : findings) std::fprintf(out, "%8llu: %s\n", static_cast<unsigned long long>(f.offset), f.text.c_str());
 }
 
-bool check_job(const std::string& path, std::vector<finding>& findings) {
-  job_reader reader(byte_source::open_file(path));
-  byte_source probe = byte_source::open_file(path);
-  if (!probe.ok()) return false;
+std::vector<finding> check_commands(job_reader& reader, std::int64_t job_length) {
   job_checker checker;
   job_command c;
   std::uint64_t end = 0;
@@ -27,9 +24,17 @@ bool check_job(const std::string& path, std::vector<finding>& findings) {
     checker.take(c);
     end = c.end();
   }
+  checker.finish(job_length >= 0 ? static_cast<std::uint64_t>(job_length) : end);
+  return checker.findings();
+}
+
+bool check_job(const std::string& path, std::vector<finding>& findings) {
+  byte_source source = byte_source::open_file(path);
+  if (!source.ok()) return false;
+  job_reader reader(std::move(source));
+  std::vector<finding> found = check_commands(reader);
   if (reader.source_failed()) return false;
-  checker.finish(end);
-  findings = checker.findings();
+  findings = std::move(found);
   return true;
 }
 

@@ -3,11 +3,13 @@
 // checks from here too.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "job_checks.h"
+#include "job_reader.h"
 
 namespace tvk3::inspect {
 
@@ -27,6 +29,10 @@ struct inspect_request {
 // err. Returns the exit status: 0 clean, 1 findings, 2 the job or an output
 // file could not be used.
 int run_inspect(const inspect_request& request, std::FILE* out, std::FILE* err);
+
+// The checks alone over every command the reader gives. The job ends at
+// job_length bytes, or where its last command ends when job_length is negative.
+std::vector<finding> check_commands(job_reader& reader, std::int64_t job_length = -1);
 
 // The checks alone, for a job just written: findings, or an empty list.
 // Returns false when the job cannot be read.

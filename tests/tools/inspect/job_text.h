@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "byte_source.h"
+#include "inspect_run.h"
 #include "job_checks.h"
 #include "job_listing.h"
 #include "job_reader.h"
@@ -70,16 +71,9 @@ inline std::string listing_of(const std::vector<std::uint8_t>& job, bool every_r
 // without it, where the last command ends).
 inline std::string findings_of(byte_source source, std::int64_t job_length = -1) {
   job_reader reader(std::move(source));
-  job_checker checker;
-  job_command c;
-  std::uint64_t end = 0;
-  while (reader.next(c)) {
-    checker.take(c);
-    end = c.end();
-  }
-  checker.finish(job_length >= 0 ? static_cast<std::uint64_t>(job_length) : end);
   std::string text;
-  for (const finding& f : checker.findings()) text += std::to_string(f.offset) + ": " + f.text + "\n";
+  for (const finding& f : check_commands(reader, job_length))
+    text += std::to_string(f.offset) + ": " + f.text + "\n";
   return text;
 }
 
