@@ -1,21 +1,32 @@
 // tvk3-plot: the host application. Loads the driver module by path and runs
 // the pictures of a picture file (or the built-in demo) into a print job.
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <exception>
 #include <new>
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
-
 #include "demo_picture.h"
 #include "driver_module.h"
 #include "inspect_run.h"
+#include "interrupt.h"
+#include "output_target.h"
 #include "picture_file.h"
 #include "platform/platform.h"
 #include "plot_session.h"
 
 namespace {
+
+// True when the job goes to a file (which --check can read back), not to a
+// device, a pipe or standard output.
+bool is_replaced_file(const std::string& path) {
+  try {
+    return tvk3_plot::output_target(path).kind() == tvk3_plot::target_kind::file;
+  } catch (const tvk3_plot::target_refused&) {
+    return true;  // the run itself says why it cannot go there
+  }
+}
 
 int run(int argc, char** argv) {
   CLI::App app{"tvk3-plot: run pictures through the TVK3 driver module into a print job"};
@@ -31,14 +42,17 @@ int run(int argc, char** argv) {
   bool quiet = false;
   bool check = false;
   app.add_option("PICTURE", picture_path, "picture file (JSON)");
-  app.add_option("-o,--out", output_path, "where the job goes (- is standard output)");
+  app.add_option("-o,--out", output_path,
+                 "where the job goes: a file (replaced only by a complete job), a printer device, "
+                 "a pipe, or - for standard output");
   app.add_option("--module", module_path, "the driver module to load");
   app.add_option("--config", config_path, "a plot configuration, laid over the model's defaults");
   app.add_option("--set", sets, "set one custom configuration item (NAME=VALUE), after --config");
   app.add_flag("--demo", demo, "run the built-in demo picture");
   app.add_flag("--describe", describe, "print the plotter definition and the effective settings");
   app.add_flag("--quiet", quiet, "no progress display");
-  app.add_flag("--check", check, "check the job just written as tvk3-inspect --check does (exit 1 with findings)");
+  app.add_flag("--check", check,
+               "check the job just written as tvk3-inspect --check does (exit 1 with findings)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -55,7 +69,8 @@ int run(int argc, char** argv) {
     request.describe = describe;
     request.config_path = config_path;
     for (const std::string& s : sets) request.sets.push_back(tvk3_plot::parse_set_option(s));
-    request.module_path = module_path.empty() ? tvk3_plot::driver_module::default_path() : module_path;
+    request.module_path =
+        module_path.empty() ? tvk3_plot::driver_module::default_path() : module_path;
     if (describe) {
       request.output_path = "-";
     } else if (demo) {
@@ -67,18 +82,20 @@ int run(int argc, char** argv) {
       if (output_path.empty()) {
         const std::size_t dot = picture_path.rfind('.');
         const std::size_t slash = picture_path.find_last_of("/\\");
-        const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+        const bool has_extension =
+            dot != std::string::npos && (slash == std::string::npos || dot > slash);
         output_path = (has_extension ? picture_path.substr(0, dot) : picture_path) + ".prn";
       }
       request.output_path = output_path;
     }
-    if (check && (describe || request.output_path == "-"))
+    if (check && (describe || !is_replaced_file(request.output_path)))
       throw tvk3_plot::usage_error{"--check needs a job written to a file (-o FILE)"};
     const int status = tvk3_plot::run_plot(request);
     if (status != 0 || !check) return status;
     std::vector<tvk3::inspect::finding> findings;
     if (!tvk3::inspect::check_job(request.output_path, findings)) {
-      std::fprintf(stderr, "tvk3-plot: cannot read %s back to check it\n", request.output_path.c_str());
+      std::fprintf(stderr, "tvk3-plot: cannot read %s back to check it\n",
+                   request.output_path.c_str());
       return 2;
     }
     if (findings.empty()) return 0;
@@ -95,6 +112,7 @@ int run(int argc, char** argv) {
 // module let through ends the run with exit status 1 and a message, after the
 // stack has been unwound (so that a half-written job is removed).
 int run_guarded(int argc, char** argv) {
+  tvk3_plot::install_interrupt_handlers();
   try {
     return run(argc, argv);
   } catch (const tvk3_plot::usage_error& e) {

@@ -1,10 +1,10 @@
-// The picture cycle as the host runs it, with the job written to a temporary
-// file that replaces the output only when every picture was written.
+// The picture cycle as the host runs it, with the job written to its output
+// target: a file is replaced only when every picture was written, a device
+// or a pipe gets the job directly; a signal cancels the plot.
 #include "plot_session.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <memory>
 
 #include "actions.h"
 #include "describe.h"
@@ -14,15 +14,14 @@
 #include "host/plotter_io.h"
 #include "host/smart_pointer.h"
 #include "host/standard_routines.h"
+#include "interrupt.h"
+#include "output_target.h"
 #include "platform/platform.h"
 #include "progress_display.h"
+#include "target_channel.h"
 
 namespace tvk3_plot {
 namespace {
-
-std::filesystem::path to_path(const std::string& utf8) {
-  return std::filesystem::path(platform::from_utf8(utf8));
-}
 
 void print_module_error(const HT_Exception& error) {
   const std::string message = platform::to_utf8(HT_Error_Message(error).str());
@@ -35,43 +34,12 @@ void print_module_error(const HT_Exception& error) {
     std::fprintf(stderr, "  passed on by: %s\n", platform::to_utf8(error.trace(i)).c_str());
 }
 
-// Removes the temporary job file unless it was handed over.
-class temporary_job {
- public:
-  explicit temporary_job(const std::string& output) : m_output(output) {
-    if (output != "-") m_temporary = output + ".partial";
-  }
-  ~temporary_job() {
-    if (!m_temporary.empty() && !m_kept) {
-      std::error_code ignored;
-      std::filesystem::remove(to_path(m_temporary), ignored);
-    }
-  }
-  const std::string& write_path() const { return m_temporary.empty() ? m_output : m_temporary; }
-  // Moves the finished job to its place; false (with a message) on failure.
-  bool keep() {
-    m_kept = true;
-    if (m_temporary.empty()) return true;
-    std::error_code error;
-    std::filesystem::rename(to_path(m_temporary), to_path(m_output), error);
-    if (!error) return true;
-    std::fprintf(stderr, "tvk3-plot: cannot write %s: %s\n", m_output.c_str(),
-                 error.message().c_str());
-    m_kept = false;
-    return false;
-  }
-
- private:
-  std::string m_output;
-  std::string m_temporary;
-  bool m_kept = false;
-};
-
 // The model file beside a module: its path with the extension ".DRC".
 std::string model_file_of(const std::string& module_path) {
   const std::size_t dot = module_path.rfind('.');
   const std::size_t slash = module_path.find_last_of("/\\");
-  const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const bool has_extension =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash);
   return (has_extension ? module_path.substr(0, dot) : module_path) + ".DRC";
 }
 
@@ -99,19 +67,56 @@ void configure(const plot_request& request, HT_Plotter_Definition& definition,
   for (const std::string& w : warnings) std::fprintf(stderr, "tvk3-plot: warning: %s\n", w.c_str());
 }
 
+// Ends a run that a signal stopped: a file target keeps what it held, a
+// stream gets what the driver ended well formed.
+int report_interrupt(output_target& target, int signal) {
+  const char* name = interrupt_signal_name(signal);
+  if (target.kind() == target_kind::file) {
+    target.abandon();
+    std::fprintf(stderr, "tvk3-plot: interrupted by %s; the job was not written (%s)\n", name,
+                 target.what_is_left().c_str());
+  } else {
+    const bool closed = target.publish();
+    std::fprintf(
+        stderr,
+        "tvk3-plot: interrupted by %s; the job sent to %s was ended early, after %llu bytes\n",
+        name, target.name().c_str(), static_cast<unsigned long long>(target.bytes_delivered()));
+    if (!closed) std::fprintf(stderr, "tvk3-plot: %s\n", target.error().c_str());
+  }
+  return 128 + signal;
+}
+
+// A module error; when the output could not be opened, the system's reason too.
+int report_module_error(const HT_Exception& error, output_target& target) {
+  if (const int signal = interrupt_signal()) return report_interrupt(target, signal);
+  print_module_error(error);
+  if (target.failed()) std::fprintf(stderr, "tvk3-plot: %s\n", target.error().c_str());
+  target.abandon();
+  return 1;
+}
+
 }  // namespace
 
 int run_plot(const plot_request& request) {
   const std::vector<std::vector<prepared_action>> prepared =
       prepare_pictures(request.pictures, request.picture_source);
 
+  // The target is judged before anything runs: a folder or a read-only file
+  // is refused with nothing written.
+  std::unique_ptr<output_target> target_holder;
+  try {
+    target_holder = std::make_unique<output_target>(request.describe ? "-" : request.output_path);
+  } catch (const target_refused& refused) {
+    std::fprintf(stderr, "tvk3-plot: %s\n", refused.message.c_str());
+    return 1;
+  }
+  output_target& target = *target_holder;
   driver_module module(request.module_path);
-  temporary_job job(request.output_path);
 
-  // The channel the device gets is a file writer the session can watch.
-  HT_Smart_Pointer<HT_File_Plotter_IO> channel;
-  HD_Set_Plotter_IO_Maker([&channel](const HT_Smart_Pointer<HT_Error_Handler>&) {
-    auto* io = new HT_File_Plotter_IO();
+  // The channel the device gets writes to the target and is watched by the session.
+  HT_Smart_Pointer<target_channel> channel;
+  HD_Set_Plotter_IO_Maker([&channel, &target](const HT_Smart_Pointer<HT_Error_Handler>&) {
+    auto* io = new target_channel(target);
     channel.reset(io);
     return static_cast<HT_Plotter_IO*>(io);
   });
@@ -121,7 +126,12 @@ int run_plot(const plot_request& request) {
 
   HT_Smart_Pointer<progress_display> monitor(
       new progress_display(!request.quiet && stderr_is_terminal()));
+  const auto stopped = [&monitor] {
+    return monitor->cancelled() || monitor->failure_reported() || monitor->interrupted() ||
+           interrupt_signal() != 0;
+  };
   int status = 0;
+  int pictures_begun = 0;
   const long dropped_before = HD_Standard_Routine_Dropped();
   try {
     HT_Smart_Pointer<HT_Error_Handler> handler(new HT_Error_Handler());
@@ -133,39 +143,44 @@ int run_plot(const plot_request& request) {
       return 0;
     }
     if (HT_Smart_Pointer<HT_Shoebox> shoebox = definition->get_shoebox())
-      if (HT_App_Shoebox* app = shoebox->get_app_shoebox()) app->set_progress_monitor(monitor.get());
+      if (HT_App_Shoebox* app = shoebox->get_app_shoebox())
+        app->set_progress_monitor(monitor.get());
 
     device->set_error_handler(handler);
     device->set_plotter_definition(definition.get());
     device->establish_all();
 
     HT_Document_Info document;
-    document.output_path = job.write_path();
-    int number = 0;
+    document.output_path = request.output_path;
     for (const std::vector<prepared_action>& p : prepared) {
-      ++number;
-      document.name.str() = u"picture " + platform::from_utf8(std::to_string(number));
+      if (stopped()) break;
+      // The driver lets go of the progress monitor at the end of each
+      // picture; the definition given again before each one hands it back,
+      // so that a failure or a cancel in any picture is seen. Each picture is
+      // a job of its own and starts from the definition as configured.
+      if (pictures_begun > 0) device->set_plotter_definition(definition.get());
+      ++pictures_begun;
+      document.name.str() = u"picture " + platform::from_utf8(std::to_string(pictures_begun));
       device->begin_picture_all(document);
       long done = 0;
       const long total = static_cast<long>(p.size());
       for (const prepared_action& action : p) {
-        if (monitor->cancelled() || monitor->failure_reported()) break;
+        if (stopped()) break;
         action(*device);
-        monitor->progress(number, ++done, total, channel ? channel->bytes_written() : 0);
+        monitor->progress(pictures_begun, ++done, total, channel ? channel->bytes_written() : 0);
       }
+      // Also after a cancel between actions: the job gets its trailer.
       device->end_picture_all();
-      monitor->progress(number, done, total, channel ? channel->bytes_written() : 0);
-      if (monitor->cancelled() || monitor->failure_reported()) break;
+      monitor->progress(pictures_begun, done, total, channel ? channel->bytes_written() : 0);
     }
   } catch (const HT_Exception& error) {
     monitor->finish();
-    print_module_error(error);
-    return 1;
+    return report_module_error(error, target);
   } catch (HT_Exception* error) {
     monitor->finish();
-    print_module_error(*error);
+    const int result = report_module_error(*error, target);
     delete error;
-    return 1;
+    return result;
   } catch (const module_failure& failure) {
     monitor->finish();
     std::fprintf(stderr, "tvk3-plot: %s\n", failure.message.c_str());
@@ -173,25 +188,43 @@ int run_plot(const plot_request& request) {
   }
   monitor->finish();
   if (const long dropped = HD_Standard_Routine_Dropped() - dropped_before; dropped > 0)
-    std::fprintf(stderr, "tvk3-plot: warning: %ld primitives could not be drawn by the host's standard routines\n",
-                 dropped);
+    std::fprintf(
+        stderr,
+        "tvk3-plot: warning: %ld primitives could not be drawn by the host's standard routines\n",
+        dropped);
 
-  if (channel && !channel->error().empty()) {
-    std::fprintf(stderr, "tvk3-plot: the job was aborted: %s\n", channel->error().c_str());
+  if (const int signal = interrupt_signal()) return report_interrupt(target, signal);
+  if (pictures_begun == 0) {
+    std::fprintf(stderr, "tvk3-plot: %s: no pictures; nothing was written\n",
+                 request.picture_source.empty() ? "the request" : request.picture_source.c_str());
+    return 2;
+  }
+  if (target.failed()) {
+    std::fprintf(stderr, "tvk3-plot: the job was aborted: %s; %s\n", target.error().c_str(),
+                 target.what_is_left().c_str());
     status = 1;
   } else if (monitor->failure_reported()) {
-    // The driver's failure report: a write that did not go through, or memory
-    // that ran out inside a picture.
+    // The driver's failure report without a failed write: memory ran out
+    // inside a picture.
     std::fprintf(stderr,
                  "tvk3-plot: the job was aborted: the driver could not complete a picture (a write "
-                 "to the output failed or memory ran out)\n");
+                 "to the output failed or memory ran out); %s\n",
+                 target.what_is_left().c_str());
     status = 1;
   } else if (monitor->cancelled()) {
-    std::fprintf(stderr, "tvk3-plot: the job was cancelled\n");
+    std::fprintf(stderr, "tvk3-plot: the job was cancelled; %s\n", target.what_is_left().c_str());
     status = 1;
   }
-  if (status == 0 && !job.keep()) status = 1;
-  return status;
+  if (status != 0) {
+    target.abandon();
+    return status;
+  }
+  if (!target.publish()) {
+    std::fprintf(stderr, "tvk3-plot: the job was aborted: %s; %s\n", target.error().c_str(),
+                 target.what_is_left().c_str());
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace tvk3_plot

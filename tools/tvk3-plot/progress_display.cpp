@@ -3,10 +3,12 @@
 
 #include <cstdio>
 
+#include "interrupt.h"
+
 #if defined(_WIN32)
-#  include <io.h>
+#include <io.h>
 #else
-#  include <unistd.h>
+#include <unistd.h>
 #endif
 
 namespace tvk3_plot {
@@ -22,6 +24,15 @@ bool stderr_is_terminal() {
 progress_display::progress_display(bool show) : m_show(show) {}
 
 progress_display::~progress_display() = default;
+
+int progress_display::report_status(int status) {
+  constexpr int cancel_query = 0;
+  if (status == cancel_query && interrupt_signal() != 0) {
+    m_interrupted = true;
+    return 1;
+  }
+  return HT_Plot_Progress_Monitor::report_status(status);
+}
 
 void progress_display::progress(int picture, long actions_done, long actions_total,
                                 std::uint64_t bytes_written) {

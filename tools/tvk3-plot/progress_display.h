@@ -1,6 +1,7 @@
 // The host application's plot progress monitor: a progress line on standard
 // error when it is a terminal, and the record of cancellation and failure
-// that decides the exit status.
+// that decides the exit status. A SIGINT or SIGTERM is the user's cancel: the
+// driver's next cancellation query is answered yes.
 #pragma once
 
 #include <chrono>
@@ -13,14 +14,18 @@ class progress_display : public HT_Plot_Progress_Monitor {
  public:
   explicit progress_display(bool show);
   ~progress_display() override;
+  int report_status(int status) override;
   void progress(int picture, long actions_done, long actions_total,
                 std::uint64_t bytes_written) override;
   // Ends the progress line.
   void finish();
+  // True once the driver was told to cancel because of a signal.
+  bool interrupted() const { return m_interrupted; }
 
  private:
   bool m_show;
   bool m_line_open = false;
+  bool m_interrupted = false;
   std::chrono::steady_clock::time_point m_last_shown{};
 };
 
