@@ -1,0 +1,317 @@
+#!/usr/bin/env python3
+"""Where tvk3-plot sends a job, as a user would send it: a regular file, a
+device, a FIFO with a reader that stops early, standard output into a closed
+pipe, folders and files that cannot take the job, a full disk in the middle
+of a job of two pictures, and SIGINT or SIGTERM during a big job. Each case
+checks the exit status, the message and what is left on disk.
+
+  output_targets.py TVK3_PLOT PICTURES_DIR WORK_DIR CASE
+"""
+import os
+import resource
+import signal
+import stat
+import subprocess
+import sys
+import threading
+import time
+
+PROGRAM, PICTURES, WORK, CASE = sys.argv[1:5]
+TWO_PICTURES = os.path.join(PICTURES, "two_pictures.json")
+MAKE_PICTURE = os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "make-picture")
+
+
+def fail(text):
+    sys.exit("FAIL %s: %s" % (CASE, text))
+
+
+def run(args, stdout=subprocess.PIPE, preexec=None, timeout=120):
+    done = subprocess.run([PROGRAM, "--quiet"] + args, stdout=stdout, stderr=subprocess.PIPE,
+                          preexec_fn=preexec, timeout=timeout)
+    return done.returncode, done.stderr.decode("utf-8", "replace")
+
+
+def expect(status, err, want_status, *want_texts):
+    if status != want_status:
+        fail("exit status %d, expected %d\nstderr: %s" % (status, want_status, err))
+    for text in want_texts:
+        if text not in err:
+            fail("standard error lacks %r:\n%s" % (text, err))
+
+
+def files_in(folder):
+    return sorted(os.listdir(folder))
+
+
+def expect_files(folder, names):
+    found = files_in(folder)
+    if found != sorted(names):
+        fail("the folder holds %s, expected %s" % (found, sorted(names)))
+
+
+def complete_job(args):
+    done = subprocess.run([PROGRAM, "--quiet"] + args + ["-o", "-"], stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, check=True)
+    return done.stdout
+
+
+def big_picture(segments=3_000_000):
+    path = os.path.join(WORK, "big.json")
+    subprocess.run([sys.executable, MAKE_PICTURE, str(segments), path], check=True)
+    return path
+
+
+def as_nobody():
+    os.setgid(65534)
+    os.setuid(65534)
+
+
+# --- The cases --------------------------------------------------------------------------
+
+
+def dev_full():
+    status, err = run(["--demo", "-o", "/dev/full"])
+    expect(status, err, 1, 'cannot write "/dev/full": No space left on device',
+           '0 bytes of the job reached "/dev/full"')
+    if not stat.S_ISCHR(os.stat("/dev/full").st_mode):
+        fail("/dev/full is no longer a character device")
+
+
+def fifo_reader_stops():
+    picture = big_picture(20_000)  # far more than a pipe holds
+    fifo = os.path.join(WORK, "plotter.fifo")
+    os.mkfifo(fifo)
+    got = []
+
+    def reader():
+        with open(fifo, "rb") as f:
+            got.append(f.read(100))
+
+    t = threading.Thread(target=reader)
+    t.start()
+    status, err = run([picture, "-o", fifo])
+    t.join()
+    expect(status, err, 1, 'cannot write "%s": Broken pipe' % fifo, "bytes of the job reached")
+    if not stat.S_ISFIFO(os.stat(fifo).st_mode):
+        fail("the FIFO was replaced")
+    expect_files(WORK, ["big.json", "plotter.fifo"])
+    if len(got[0]) != 100 or not got[0].startswith(b"\x1b%-12345X"):
+        fail("the reader did not get the start of the job: %r" % got[0][:20])
+
+
+def fifo_whole_job():
+    fifo = os.path.join(WORK, "plotter.fifo")
+    os.mkfifo(fifo)
+    got = []
+
+    def reader():
+        with open(fifo, "rb") as f:
+            got.append(f.read())
+
+    t = threading.Thread(target=reader)
+    t.start()
+    status, err = run([TWO_PICTURES, "-o", fifo])
+    t.join()
+    expect(status, err, 0)
+    # Both pictures in one stream: the FIFO is opened once for the whole job.
+    if got[0] != complete_job([TWO_PICTURES]):
+        fail("the reader got %d bytes, not the whole job" % len(got[0]))
+    expect_files(WORK, ["plotter.fifo"])
+
+
+def stdout_closed_pipe():
+    read_end, write_end = os.pipe()
+    os.close(read_end)
+    status, err = run(["--demo", "-o", "-"], stdout=write_end)
+    os.close(write_end)
+    expect(status, err, 1, "cannot write standard output: Broken pipe")
+    expect_files(WORK, [])
+
+
+def unwritable_folder():
+    folder = os.path.join(WORK, "locked")
+    os.mkdir(folder, 0o555)
+    os.chmod(WORK, 0o777)
+    target = os.path.join(folder, "job.prn")
+    status, err = run(["--demo", "-o", target], preexec=as_nobody if os.geteuid() == 0 else None)
+    expect(status, err, 1, "error 104: Error opening output stream.",
+           'cannot write "%s": cannot create the temporary file "%s.partial" beside it: '
+           "Permission denied" % (target, target))
+    expect_files(folder, [])
+
+
+def missing_folder():
+    target = os.path.join(WORK, "no", "such", "job.prn")
+    status, err = run(["--demo", "-o", target])
+    expect(status, err, 1, "error 104: Error opening output stream.",
+           'cannot write "%s": cannot create the temporary file' % target, "No such file or directory")
+    expect_files(WORK, [])
+
+
+def directory_target():
+    folder = os.path.join(WORK, "jobs")
+    os.mkdir(folder)
+    status, err = run(["--demo", "-o", folder])
+    expect(status, err, 1, 'cannot write "%s": Is a directory' % folder)
+    expect_files(folder, [])
+    expect_files(WORK, ["jobs"])
+
+
+def read_only_file():
+    target = os.path.join(WORK, "job.prn")
+    with open(target, "wb") as f:
+        f.write(b"the old job")
+    os.chmod(target, 0o444)
+    status, err = run(["--demo", "-o", target])
+    expect(status, err, 1, 'cannot write "%s": Permission denied' % target)
+    with open(target, "rb") as f:
+        if f.read() != b"the old job":
+            fail("the read-only file was changed")
+    if stat.S_IMODE(os.stat(target).st_mode) != 0o444:
+        fail("the read-only file's mode was changed")
+    expect_files(WORK, ["job.prn"])
+
+
+def rename_over_file():
+    target = os.path.join(WORK, "job.prn")
+    with open(target, "wb") as f:
+        f.write(b"the old job")
+    os.chmod(target, 0o640)
+    status, err = run([TWO_PICTURES, "-o", target])
+    expect(status, err, 0)
+    with open(target, "rb") as f:
+        if f.read() != complete_job([TWO_PICTURES]):
+            fail("the file does not hold the new job")
+    if stat.S_IMODE(os.stat(target).st_mode) != 0o640:
+        fail("the replaced file lost its mode")
+    expect_files(WORK, ["job.prn"])
+
+
+def link_to_file():
+    os.mkdir(os.path.join(WORK, "real"))
+    real = os.path.join(WORK, "real", "job.prn")
+    with open(real, "wb") as f:
+        f.write(b"old")
+    link = os.path.join(WORK, "job.prn")
+    os.symlink(os.path.join("real", "job.prn"), link)
+    status, err = run(["--demo", "-o", link])
+    expect(status, err, 0)
+    if not os.path.islink(link):
+        fail("the link was replaced")
+    with open(real, "rb") as f:
+        if f.read() != complete_job(["--demo"]):
+            fail("the file the link names does not hold the job")
+    expect_files(os.path.join(WORK, "real"), ["job.prn"])
+
+
+def link_to_device():
+    link = os.path.join(WORK, "plotter")
+    os.symlink("/dev/full", link)
+    status, err = run(["--demo", "-o", link])
+    expect(status, err, 1, "No space left on device")
+    if not os.path.islink(link) or os.readlink(link) != "/dev/full":
+        fail("the link was replaced")
+    expect_files(WORK, ["plotter"])
+
+
+def full_disk_case(limit):
+    def small_disk():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+    target = os.path.join(WORK, "job.prn")
+    with open(target, "wb") as f:
+        f.write(b"the old job")
+    status, err = run([TWO_PICTURES, "-o", target], preexec=small_disk)
+    expect(status, err, 1, 'the job was aborted: cannot write "%s": File too large' % target,
+           '"%s" was left as it was' % target)
+    with open(target, "rb") as f:
+        if f.read() != b"the old job":
+            fail("the incomplete job was published")
+    expect_files(WORK, ["job.prn"])
+
+
+def full_disk_in_picture_1():
+    full_disk_case(2000)  # the first picture fails when it is flushed at its end
+
+
+def full_disk_in_picture_2():
+    full_disk_case(6000)  # the first picture fits, the second does not
+
+
+def interrupt_file(sig, want_status, name):
+    picture = big_picture()
+    target = os.path.join(WORK, "big.prn")
+    process = subprocess.Popen([PROGRAM, "--quiet", picture, "-o", target],
+                               stderr=subprocess.PIPE)
+    deadline = time.monotonic() + 60
+    while not os.path.exists(target + ".partial") or os.path.getsize(target + ".partial") == 0:
+        if process.poll() is not None or time.monotonic() > deadline:
+            fail("the job was not being written")
+        time.sleep(0.005)
+    process.send_signal(sig)
+    err = process.communicate(timeout=60)[1].decode()
+    expect(process.returncode, err, want_status,
+           "interrupted by %s; the job was not written (nothing was written under that name)" % name)
+    expect_files(WORK, ["big.json"])
+
+
+def sigint_file():
+    interrupt_file(signal.SIGINT, 130, "SIGINT")
+
+
+def sigterm_file():
+    interrupt_file(signal.SIGTERM, 143, "SIGTERM")
+
+
+def sigint_fifo():
+    picture = big_picture(1_000_000)
+    fifo = os.path.join(WORK, "plotter.fifo")
+    os.mkfifo(fifo)
+    got = bytearray()
+    started = threading.Event()
+
+    def reader():
+        with open(fifo, "rb") as f:
+            while True:
+                piece = f.read(65536)
+                if not piece:
+                    return
+                got.extend(piece)
+                if len(got) > 200_000:
+                    started.set()
+
+    t = threading.Thread(target=reader)
+    t.start()
+    process = subprocess.Popen([PROGRAM, "--quiet", picture, "-o", fifo], stderr=subprocess.PIPE)
+    if not started.wait(60):
+        process.kill()
+        fail("the job did not arrive")
+    process.send_signal(signal.SIGINT)
+    err = process.communicate(timeout=60)[1].decode()
+    t.join()
+    expect(process.returncode, err, 130,
+           'interrupted by SIGINT; the job sent to "%s" was ended early, after %d bytes' % (fifo, len(got)))
+    # The job ends as a complete one does: the driver's cancellation wrote its trailer.
+    whole = complete_job([picture])
+    if len(got) >= len(whole):
+        fail("the job was not cut short")
+    trailer = whole[whole.rindex(b"PG;"):]
+    if not bytes(got).endswith(trailer):
+        fail("the cut job does not end with the trailer: %r" % bytes(got[-80:]))
+    expect_files(WORK, ["big.json", "plotter.fifo"])
+
+
+CASES = {f.__name__: f for f in [
+    dev_full, fifo_reader_stops, fifo_whole_job, stdout_closed_pipe, unwritable_folder,
+    missing_folder, directory_target, read_only_file, rename_over_file, link_to_file,
+    link_to_device, full_disk_in_picture_1, full_disk_in_picture_2, sigint_file, sigterm_file,
+    sigint_fifo]}
+
+if __name__ == "__main__":
+    if CASE == "--list":
+        print(";".join(CASES))
+        sys.exit(0)
+    subprocess.run(["rm", "-rf", WORK], check=True)
+    os.makedirs(WORK)
+    CASES[CASE]()
