@@ -25,7 +25,7 @@ def fail(text):
     sys.exit("FAIL %s: %s" % (CASE, text))
 
 
-def run(args, stdout=subprocess.PIPE, preexec=None, timeout=120):
+def run(args, stdout=subprocess.PIPE, preexec=None, timeout=60):
     done = subprocess.run([PROGRAM, "--quiet"] + args, stdout=stdout, stderr=subprocess.PIPE,
                           preexec_fn=preexec, timeout=timeout)
     return done.returncode, done.stderr.decode("utf-8", "replace")
@@ -61,6 +61,24 @@ def big_picture(segments=3_000_000):
     return path
 
 
+def full_device():
+    # The device of /dev/full. As root the test makes its own node of it in
+    # the work folder, so that a fault which replaced the device replaces
+    # only that copy; others cannot replace /dev/full.
+    if os.geteuid() != 0:
+        return "/dev/full"
+    path = os.path.join(WORK, "full")
+    os.mknod(path, 0o666 | stat.S_IFCHR, os.makedev(1, 7))
+    return path
+
+
+def join_reader(thread):
+    # A reader still waiting for its FIFO means the job never went there.
+    thread.join(30)
+    if thread.is_alive():
+        fail("the FIFO's reader got no job (was the FIFO replaced?)")
+
+
 def as_nobody():
     os.setgid(65534)
     os.setuid(65534)
@@ -70,11 +88,12 @@ def as_nobody():
 
 
 def dev_full():
-    status, err = run(["--demo", "-o", "/dev/full"])
-    expect(status, err, 1, 'cannot write "/dev/full": No space left on device',
-           '0 bytes of the job reached "/dev/full"')
-    if not stat.S_ISCHR(os.stat("/dev/full").st_mode):
-        fail("/dev/full is no longer a character device")
+    device = full_device()
+    status, err = run(["--demo", "-o", device])
+    expect(status, err, 1, 'cannot write "%s": No space left on device' % device,
+           '0 bytes of the job reached "%s"' % device)
+    if not stat.S_ISCHR(os.stat(device).st_mode):
+        fail("%s is no longer a character device" % device)
 
 
 def fifo_reader_stops():
@@ -87,10 +106,10 @@ def fifo_reader_stops():
         with open(fifo, "rb") as f:
             got.append(f.read(100))
 
-    t = threading.Thread(target=reader)
+    t = threading.Thread(target=reader, daemon=True)
     t.start()
     status, err = run([picture, "-o", fifo])
-    t.join()
+    join_reader(t)
     expect(status, err, 1, 'cannot write "%s": Broken pipe' % fifo, "bytes of the job reached")
     if not stat.S_ISFIFO(os.stat(fifo).st_mode):
         fail("the FIFO was replaced")
@@ -108,10 +127,10 @@ def fifo_whole_job():
         with open(fifo, "rb") as f:
             got.append(f.read())
 
-    t = threading.Thread(target=reader)
+    t = threading.Thread(target=reader, daemon=True)
     t.start()
     status, err = run([TWO_PICTURES, "-o", fifo])
-    t.join()
+    join_reader(t)
     expect(status, err, 0)
     # Both pictures in one stream: the FIFO is opened once for the whole job.
     if got[0] != complete_job([TWO_PICTURES]):
@@ -205,13 +224,16 @@ def link_to_file():
 
 
 def link_to_device():
+    device = full_device()
     link = os.path.join(WORK, "plotter")
-    os.symlink("/dev/full", link)
+    os.symlink(device, link)
     status, err = run(["--demo", "-o", link])
     expect(status, err, 1, "No space left on device")
-    if not os.path.islink(link) or os.readlink(link) != "/dev/full":
+    if not os.path.islink(link) or os.readlink(link) != device:
         fail("the link was replaced")
-    expect_files(WORK, ["plotter"])
+    if not stat.S_ISCHR(os.stat(device).st_mode):
+        fail("the device the link names was replaced")
+    expect_files(WORK, ["plotter"] + (["full"] if device.startswith(WORK) else []))
 
 
 def full_disk_case(limit):
@@ -264,8 +286,20 @@ def sigterm_file():
     interrupt_file(signal.SIGTERM, 143, "SIGTERM")
 
 
+def one_long_polyline(points=2_000_000):
+    # One action only: a cut short job shows that the driver's cancellation
+    # stopped inside it, not the host between actions.
+    path = os.path.join(WORK, "big.json")
+    with open(path, "w") as f:
+        f.write('{"pictures":[{"actions":[{"op":"polyline","points":[')
+        f.write(",".join("[%d,%d]" % (600 + (i * 31) % 32400, 600 + (i % 2) * 400)
+                         for i in range(points)))
+        f.write("]}]}]}")
+    return path
+
+
 def sigint_fifo():
-    picture = big_picture(1_000_000)
+    picture = one_long_polyline()
     fifo = os.path.join(WORK, "plotter.fifo")
     os.mkfifo(fifo)
     got = bytearray()
@@ -281,7 +315,7 @@ def sigint_fifo():
                 if len(got) > 200_000:
                     started.set()
 
-    t = threading.Thread(target=reader)
+    t = threading.Thread(target=reader, daemon=True)
     t.start()
     process = subprocess.Popen([PROGRAM, "--quiet", picture, "-o", fifo], stderr=subprocess.PIPE)
     if not started.wait(60):
@@ -289,13 +323,13 @@ def sigint_fifo():
         fail("the job did not arrive")
     process.send_signal(signal.SIGINT)
     err = process.communicate(timeout=60)[1].decode()
-    t.join()
+    join_reader(t)
     expect(process.returncode, err, 130,
            'interrupted by SIGINT; the job sent to "%s" was ended early, after %d bytes' % (fifo, len(got)))
     # The job ends as a complete one does: the driver's cancellation wrote its trailer.
     whole = complete_job([picture])
-    if len(got) >= len(whole):
-        fail("the job was not cut short")
+    if len(got) > len(whole) // 2:
+        fail("the job was not cut short: %d of %d bytes" % (len(got), len(whole)))
     trailer = whole[whole.rindex(b"PG;"):]
     if not bytes(got).endswith(trailer):
         fail("the cut job does not end with the trailer: %r" % bytes(got[-80:]))
