@@ -45,11 +45,11 @@ HT_File_Plotter_IO::~HT_File_Plotter_IO() { close(); }
 
 void HT_File_Plotter_IO::open(const HT_Document_Info& document) {
   close();
-  m_error.clear();
   m_buffer.clear();
   m_buffer.reserve(buffer_size);
   m_path = document.output_path;
   if (m_path == "-") {
+    m_error.clear();
 #if defined(_WIN32)
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
@@ -60,7 +60,10 @@ void HT_File_Plotter_IO::open(const HT_Document_Info& document) {
   m_is_stdout = false;
   // The first document of a path starts the file; the following documents of
   // the same path are appended to it, so that several pictures make one job.
+  // A failure of an earlier document of the job stays reported: the job is
+  // incomplete whatever the later documents do.
   const bool append = !m_last_path.empty() && m_last_path == m_path;
+  if (!append) m_error.clear();
   errno = 0;
   m_file = open_path(m_path, append);
   if (m_file == nullptr) {

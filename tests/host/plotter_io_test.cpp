@@ -165,6 +165,28 @@ TEST_F(File_Writer_Test, UnwritablePathLeavesItClosedWithAnError) {
   io.close();
 }
 
+#if !defined(_WIN32)
+// A job of two documents whose first one failed stays failed: the second
+// document's open does not forget it.
+TEST_F(File_Writer_Test, FailureOfAnEarlierDocumentIsKept) {
+  HT_File_Plotter_IO io;
+  HT_Document_Info full;
+  full.output_path = "/dev/full";
+  io.open(full);
+  ASSERT_TRUE(io.is_open()) << io.error();
+  write_text(io, "picture 1;");
+  io.close();
+  ASSERT_NE(io.error().find("No space left on device"), std::string::npos) << io.error();
+  io.open(full);
+  EXPECT_NE(io.error().find("No space left on device"), std::string::npos) << io.error();
+  io.close();
+  io.open(document(u8"fresh.plt"));
+  write_text(io, "IN;");
+  io.close();
+  EXPECT_TRUE(io.error().empty()) << "a new job starts without the old failure: " << io.error();
+}
+#endif
+
 TEST_F(Recorder_Test, MakerChoosesTheChannel) {
   HT_Std_Plotter_Class_Factory factory;
   HT_Smart_Pointer<HT_Plotter_IO> by_default(factory.HD_Create_Plotter_IO({}));

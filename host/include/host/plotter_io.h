@@ -49,7 +49,8 @@ class HT_File_Plotter_IO : public HT_Plotter_IO {
   std::size_t write(const void* bytes, std::size_t length) override;
   void close() override;
   std::uint64_t bytes_written() const { return m_total; }
-  // The last failure (open, write or close), empty when none.
+  // The first failure (open, write or close) of the job, empty when none;
+  // kept while later documents are appended to the same file.
   const std::string& error() const { return m_error; }
 
  private:
