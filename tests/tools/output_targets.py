@@ -206,6 +206,19 @@ def rename_over_file():
     expect_files(WORK, ["job.prn"])
 
 
+def non_utf8_path():
+    # The name is bytes that are not UTF-8: open and rename use the same bytes.
+    target = os.path.join(os.fsencode(WORK), b"job\xff\xfe.prn")
+    done = subprocess.run([os.fsencode(PROGRAM), b"--quiet", b"--demo", b"-o", target],
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    expect(done.returncode, done.stderr.decode("utf-8", "replace"), 0)
+    if os.listdir(os.fsencode(WORK)) != [b"job\xff\xfe.prn"]:
+        fail("the folder holds %r" % os.listdir(os.fsencode(WORK)))
+    with open(target, "rb") as f:
+        if f.read() != complete_job(["--demo"]):
+            fail("the file does not hold the job")
+
+
 def link_to_file():
     os.mkdir(os.path.join(WORK, "real"))
     real = os.path.join(WORK, "real", "job.prn")
@@ -338,7 +351,7 @@ def sigint_fifo():
 
 CASES = {f.__name__: f for f in [
     dev_full, fifo_reader_stops, fifo_whole_job, stdout_closed_pipe, unwritable_folder,
-    missing_folder, directory_target, read_only_file, rename_over_file, link_to_file,
+    missing_folder, directory_target, read_only_file, rename_over_file, non_utf8_path, link_to_file,
     link_to_device, full_disk_in_picture_1, full_disk_in_picture_2, sigint_file, sigterm_file,
     sigint_fifo]}
 
