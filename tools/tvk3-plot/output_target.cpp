@@ -184,6 +184,7 @@ bool output_target::open() {
   }
   errno = 0;
 #if defined(_WIN32)
+  _doserrno = 0;
   if (m_kind == target_kind::stream) {
     m_handle = _wopen(wide(m_path).c_str(), _O_WRONLY | _O_BINARY | _O_CREAT | _O_TRUNC,
                       _S_IREAD | _S_IWRITE);
@@ -209,7 +210,15 @@ bool output_target::open() {
   }
 #endif
   if (m_handle < 0) {
+#if defined(_WIN32)
+    // The system's own reason says more than the run-time's errno (a network
+    // path that was not found, a share that refused).
+    const DWORD system_error = static_cast<DWORD>(_doserrno);
+    const std::string reason =
+        system_error != 0 ? windows_reason(system_error) : system_reason(errno);
+#else
     const std::string reason = system_reason(errno);
+#endif
     if (m_kind == target_kind::stream)
       fail("cannot open " + m_name, reason);
     else
