@@ -349,11 +349,26 @@ def sigint_fifo():
     expect_files(WORK, ["big.json", "plotter.fifo"])
 
 
+def sigint_fifo_without_reader():
+    # Opening a FIFO waits for a reader, as a shell redirection does; Ctrl-C
+    # ends the wait.
+    fifo = os.path.join(WORK, "plotter.fifo")
+    os.mkfifo(fifo)
+    process = subprocess.Popen([PROGRAM, "--quiet", "--demo", "-o", fifo], stderr=subprocess.PIPE)
+    time.sleep(1)
+    process.send_signal(signal.SIGINT)
+    err = process.communicate(timeout=60)[1].decode()
+    expect(process.returncode, err, 130, 'interrupted by SIGINT; nothing was sent to "%s"' % fifo)
+    if not stat.S_ISFIFO(os.stat(fifo).st_mode):
+        fail("the FIFO was replaced")
+    expect_files(WORK, ["plotter.fifo"])
+
+
 CASES = {f.__name__: f for f in [
     dev_full, fifo_reader_stops, fifo_whole_job, stdout_closed_pipe, unwritable_folder,
     missing_folder, directory_target, read_only_file, rename_over_file, non_utf8_path, link_to_file,
     link_to_device, full_disk_in_picture_1, full_disk_in_picture_2, sigint_file, sigterm_file,
-    sigint_fifo]}
+    sigint_fifo, sigint_fifo_without_reader]}
 
 if __name__ == "__main__":
     if CASE == "--list":

@@ -75,14 +75,20 @@ int report_interrupt(output_target& target, int signal) {
     target.abandon();
     std::fprintf(stderr, "tvk3-plot: interrupted by %s; the job was not written (%s)\n", name,
                  target.what_is_left().c_str());
-  } else {
-    const bool closed = target.publish();
-    std::fprintf(
-        stderr,
-        "tvk3-plot: interrupted by %s; the job sent to %s was ended early, after %llu bytes\n",
-        name, target.name().c_str(), static_cast<unsigned long long>(target.bytes_delivered()));
-    if (!closed) std::fprintf(stderr, "tvk3-plot: %s\n", target.error().c_str());
+    return 128 + signal;
   }
+  const bool opened = target.is_open();
+  const bool closed = target.publish();
+  if (!opened || target.bytes_delivered() == 0)
+    std::fprintf(stderr, "tvk3-plot: interrupted by %s; nothing was sent to %s\n", name,
+                 target.name().c_str());
+  else
+    std::fprintf(stderr,
+                 "tvk3-plot: interrupted by %s; the job sent to %s was ended early, after %llu "
+                 "bytes\n",
+                 name, target.name().c_str(),
+                 static_cast<unsigned long long>(target.bytes_delivered()));
+  if (opened && !closed) std::fprintf(stderr, "tvk3-plot: %s\n", target.error().c_str());
   return 128 + signal;
 }
 
@@ -126,9 +132,11 @@ int run_plot(const plot_request& request) {
 
   HT_Smart_Pointer<progress_display> monitor(
       new progress_display(!request.quiet && stderr_is_terminal()));
-  const auto stopped = [&monitor] {
+  // A failure at the end of a picture (its last bytes are written when the
+  // channel closes) is not the driver's to see: the target tells it.
+  const auto stopped = [&monitor, &target] {
     return monitor->cancelled() || monitor->failure_reported() || monitor->interrupted() ||
-           interrupt_signal() != 0;
+           interrupt_signal() != 0 || target.failed();
   };
   int status = 0;
   int pictures_begun = 0;
