@@ -1,11 +1,12 @@
 // tvk3-plot: the host application. Loads the driver module by path and runs
 // the pictures of a picture file (or the built-in demo) into a print job.
-#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <exception>
 #include <new>
 #include <string>
 #include <vector>
+
+#include <CLI/CLI.hpp>
 
 #include "demo_picture.h"
 #include "driver_module.h"
@@ -51,8 +52,7 @@ int run(int argc, char** argv) {
   app.add_flag("--demo", demo, "run the built-in demo picture");
   app.add_flag("--describe", describe, "print the plotter definition and the effective settings");
   app.add_flag("--quiet", quiet, "no progress display");
-  app.add_flag("--check", check,
-               "check the job just written as tvk3-inspect --check does (exit 1 with findings)");
+  app.add_flag("--check", check, "check the job just written as tvk3-inspect --check does (exit 1 with findings)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -69,8 +69,7 @@ int run(int argc, char** argv) {
     request.describe = describe;
     request.config_path = config_path;
     for (const std::string& s : sets) request.sets.push_back(tvk3_plot::parse_set_option(s));
-    request.module_path =
-        module_path.empty() ? tvk3_plot::driver_module::default_path() : module_path;
+    request.module_path = module_path.empty() ? tvk3_plot::driver_module::default_path() : module_path;
     if (describe) {
       request.output_path = "-";
     } else if (demo) {
@@ -82,8 +81,7 @@ int run(int argc, char** argv) {
       if (output_path.empty()) {
         const std::size_t dot = picture_path.rfind('.');
         const std::size_t slash = picture_path.find_last_of("/\\");
-        const bool has_extension =
-            dot != std::string::npos && (slash == std::string::npos || dot > slash);
+        const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
         output_path = (has_extension ? picture_path.substr(0, dot) : picture_path) + ".prn";
       }
       request.output_path = output_path;
@@ -94,8 +92,7 @@ int run(int argc, char** argv) {
     if (status != 0 || !check) return status;
     std::vector<tvk3::inspect::finding> findings;
     if (!tvk3::inspect::check_job(request.output_path, findings)) {
-      std::fprintf(stderr, "tvk3-plot: cannot read %s back to check it\n",
-                   request.output_path.c_str());
+      std::fprintf(stderr, "tvk3-plot: cannot read %s back to check it\n", request.output_path.c_str());
       return 2;
     }
     if (findings.empty()) return 0;

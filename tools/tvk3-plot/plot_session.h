@@ -19,7 +19,7 @@ struct plot_request {
   std::string config_path;           // a plot configuration file, or empty
   std::vector<custom_setting> sets;  // --set, after the configuration file
   std::vector<picture> pictures;
-  std::string picture_source;  // the picture file's path for messages, or empty
+  std::string picture_source;        // the picture file's path for messages, or empty
 };
 
 // Runs the request; returns the exit status (0 written, 1 aborted or a module
