@@ -10,6 +10,7 @@
 #include "description/optional_commands.h"
 #include "driver/command.h"
 #include "driver/hpgl2_driver.h"
+#include "driver/parameter_ranges.h"
 
 namespace {
 
@@ -151,7 +152,8 @@ void HPGL2_Driver::line_type(int type, float length) {
     send(command("LT"));
     return;
   }
-  send(command("LT") << type << ',' << tvk3::decimals(length, 6) << ",1");
+  send(command("LT") << type << ',' << tvk3::decimals(length, 6, tvk3::pattern_length_range)
+                     << ",1");
 }
 
 // Moves the pen to (x, y), raised when up. Absolute form: [PU|PD][PAx,y].
@@ -290,7 +292,7 @@ void HPGL2_Driver::pen_color(int pen, int red, int green, int blue) {
 // PWwidth  pen width of all pens (pen -1);  PWwidth,pen  of one pen.
 void HPGL2_Driver::pen_width(int pen, float width) {
   command text("PW");
-  text << tvk3::decimals(width, 6);
+  text << tvk3::decimals(width, 6, tvk3::pen_width_range);
   if (pen != -1) text << ',' << pen;
   send(text);
 }
