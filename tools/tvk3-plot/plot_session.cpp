@@ -180,11 +180,12 @@ int run_plot(const plot_request& request) {
     std::fprintf(stderr, "tvk3-plot: the job was aborted: %s\n", channel->error().c_str());
     status = 1;
   } else if (monitor->failure_reported()) {
-    // The driver's failure report: a write that did not go through, or memory
-    // that ran out inside a picture.
+    // The driver's failure report: a write that did not go through, memory
+    // that ran out inside a picture, or a number the printer cannot take.
     std::fprintf(stderr,
                  "tvk3-plot: the job was aborted: the driver could not complete a picture (a write "
-                 "to the output failed or memory ran out)\n");
+                 "to the output failed, memory ran out or a number was beyond what the printer "
+                 "takes)\n");
     status = 1;
   } else if (monitor->cancelled()) {
     std::fprintf(stderr, "tvk3-plot: the job was cancelled\n");
