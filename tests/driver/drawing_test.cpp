@@ -271,19 +271,18 @@ TEST_F(drawing_test, PrimitivesWithNumbersThePrinterCannotTakeAreLeftOutAndRepor
       bad.set_line_pattern(3);
       bad.set_line_pattern_scale(r.scale);
     }
-    host.monitor().reset_records();
-    if (r.arc)
-      HD_Action_DCI_Elliptical_Arc(driver.get(), &bad, &center, &radius, 0, r.end, 0, nullptr);
-    else
-      HD_Action_DCI_Polyline(driver.get(), &bad, 2, line);
-    const std::string sent = since();
-    EXPECT_TRUE(host.monitor().failure_reported());
-    EXPECT_EQ(sent.find("AA"), std::string::npos) << readable(sent);
-    EXPECT_EQ(sent.find("PA"), std::string::npos) << readable(sent);
-    EXPECT_EQ(sent.find("inf"), std::string::npos) << readable(sent);
-    EXPECT_EQ(sent.find("nan"), std::string::npos) << readable(sent);
-    EXPECT_EQ(sent.find("PW-"), std::string::npos) << readable(sent);
-    EXPECT_EQ(sent.find("PW5"), std::string::npos) << readable(sent);
+    // Twice: a refused attribute is not remembered as sent.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      host.monitor().reset_records();
+      if (r.arc)
+        HD_Action_DCI_Elliptical_Arc(driver.get(), &bad, &center, &radius, 0, r.end, 0, nullptr);
+      else
+        HD_Action_DCI_Polyline(driver.get(), &bad, 2, line);
+      const std::string sent = since();
+      EXPECT_TRUE(host.monitor().failure_reported()) << "attempt " << attempt;
+      for (const char* never : {"AA", "PA", "inf", "nan", "PW-", "PW5"})
+        EXPECT_EQ(sent.find(never), std::string::npos) << never << " in " << readable(sent);
+    }
 
     // The picture goes on: a good line and a good arc are drawn.
     host.monitor().reset_records();
