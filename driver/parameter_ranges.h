@@ -1,4 +1,4 @@
-// The ranges of the real-number parameters the driver writes, beyond the
+// The ranges of the parameters the driver writes, beyond the
 // printer's general range of real numbers (tvk3::real_parameter in
 // command.h), and the test that a double may become a single-precision
 // parameter. A value outside them never reaches a command: the builder
@@ -13,6 +13,8 @@ namespace tvk3 {
 
 // PW: pen widths in millimetres.
 inline constexpr parameter_range pen_width_range{0.0, 32767.0};
+// RP: the number of replots (copies - 1).
+inline constexpr parameter_range replot_range{0.0, 32767.0};
 // LT: pattern lengths in millimetres.
 inline constexpr parameter_range pattern_length_range{0.0, 32767.0};
 

@@ -125,6 +125,11 @@ using tvk3::command;
 // RPn;  replot: n further copies of the page.
 void HPGL2_Driver::replot(int copies) {
   if (copies <= 1) return;
+  // More replots than RP takes are refused (the job then holds one copy).
+  if (!tvk3::within(tvk3::replot_range, copies - 1)) {
+    refuse_number();
+    return;
+  }
   send(command("RP") << copies - 1 << ';');
 }
 
