@@ -148,6 +148,7 @@ int run_plot(const plot_request& request) {
       device->begin_picture_all(document);
       long done = 0;
       const long total = static_cast<long>(p.size());
+      monitor->progress(number, done, total, channel ? channel->bytes_written() : 0);
       for (const prepared_action& action : p) {
         if (monitor->cancelled() || monitor->failure_reported()) break;
         action(*device);
