@@ -94,7 +94,8 @@ TEST(Routine_Progress, CancellationStopsTheRoutineAtEveryStage) {
   }
   // Cancelled in the sweep, in the joining, or while the pieces go out: less
   // than the whole polygon is sent, and the routine asks no more after it.
-  for (const int query : stage_starts) {
+  for (std::size_t stage = 0; stage < stage_starts.size(); ++stage) {
+    const int query = stage_starts[stage];
     SCOPED_TRACE("cancelled at query " + std::to_string(query));
     watched_device w;
     w.monitor->cancel_at_query(query);
@@ -102,7 +103,11 @@ TEST(Routine_Progress, CancellationStopsTheRoutineAtEveryStage) {
                                  shape.data(), nullptr);
     EXPECT_TRUE(w.monitor->cancelled());
     EXPECT_EQ(w.monitor->cancel_queries(), query);
-    EXPECT_LT(w.device->polygons.size(), all_pieces);
+    // Stopped before the pieces are made, none goes out; after, only some.
+    if (stage < 2)
+      EXPECT_TRUE(w.device->polygons.empty()) << w.device->polygons.size() << " pieces";
+    else
+      EXPECT_LT(w.device->polygons.size(), all_pieces);
   }
 }
 
