@@ -37,8 +37,7 @@ struct fixed_decimals {
   int count;
   parameter_range range;
 };
-constexpr fixed_decimals decimals(double value, int count,
-                                  parameter_range range = real_parameter) {
+constexpr fixed_decimals decimals(double value, int count, parameter_range range = real_parameter) {
   return {value, count, range};
 }
 

@@ -202,7 +202,7 @@ class Model_Filler {
         }
         if (auto width = member(pen, "width"))
           item.width = number_in(*width, 0, std::numeric_limits<float>::max(),
-                                      "a width of 0 or more (millimetres)");
+                                 "a width of 0 or more (millimetres)");
         list.push_back(item);
       });
       part_of(config, &C::get_phys_pen_configuration, &C::set_phys_pen_configuration)
@@ -232,10 +232,12 @@ class Model_Filler {
       const std::vector<float> v = singles(*area, 4);
       // A reversed or empty area is no page.
       if (!(v[0] < v[1] && v[2] < v[3]))
-        fail(*area, "expected [x-min, x-max, y-min, y-max] with x-min below x-max and y-min below y-max");
+        fail(*area,
+             "expected [x-min, x-max, y-min, y-max] with x-min below x-max and y-min below y-max");
       media.set_media_area(HT_Float_Rectangle{v[0], v[1], v[2], v[3]});
     }
-    if (auto copies = member(at, "copies")) media.set_copies(integer_in(*copies, 1, max_copies_limit));
+    if (auto copies = member(at, "copies"))
+      media.set_copies(integer_in(*copies, 1, max_copies_limit));
     if (auto flag = member(at, "settings_flag")) {
       const bool value = boolean(*flag);
       // A media configuration makes its settings object itself; one without has nowhere to keep it.

@@ -183,7 +183,8 @@ void apply_media(const json& media, const std::string& file, HT_Plotter_Definiti
     const std::vector<float> a = singles_at(media["area"], 4, file, "media.area");
     // A reversed or empty area is no page.
     if (!(a[0] < a[1] && a[2] < a[3]))
-      wrong(file, "media.area", "[x-min, x-max, y-min, y-max] with x-min below x-max and y-min below y-max");
+      wrong(file, "media.area",
+            "[x-min, x-max, y-min, y-max] with x-min below x-max and y-min below y-max");
     m->set_media_area({a[0], a[1], a[2], a[3]});
   }
   if (media.contains("copies")) {
@@ -208,8 +209,10 @@ void apply_raster(const json& raster, const std::string& file, HT_Plotter_Config
   if (raster.contains("resolution")) {
     const json& v = raster["resolution"];
     if (!v.is_array() || v.size() != 2) wrong(file, "raster.resolution", "2 numbers");
-    const std::string expected = "a resolution from 1 to " + std::to_string(max_resolution) + " dots per inch";
-    const double across = number_in(v[0], 1, max_resolution, file, "raster.resolution[0]", expected);
+    const std::string expected =
+        "a resolution from 1 to " + std::to_string(max_resolution) + " dots per inch";
+    const double across =
+        number_in(v[0], 1, max_resolution, file, "raster.resolution[0]", expected);
     const double down = number_in(v[1], 1, max_resolution, file, "raster.resolution[1]", expected);
     r->set_resolution(static_cast<float>(across), static_cast<float>(down));
   }

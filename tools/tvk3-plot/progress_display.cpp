@@ -48,7 +48,8 @@ void progress_display::routine_progress(long done, long total) {
   const auto now = std::chrono::steady_clock::now();
   if (now - m_last_shown < std::chrono::milliseconds(100)) return;
   m_last_shown = now;
-  const long percent = static_cast<long>(100.0 * static_cast<double>(done) / static_cast<double>(total));
+  const long percent =
+      static_cast<long>(100.0 * static_cast<double>(done) / static_cast<double>(total));
   std::fprintf(stderr, "\rpicture %d: %ld of %ld actions, %llu bytes written, the next %ld%% done ",
                m_picture, m_actions_done, m_actions_total,
                static_cast<unsigned long long>(m_bytes_written), percent);
