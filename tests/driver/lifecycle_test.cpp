@@ -2,9 +2,8 @@
 // answers, adopting error handler and definition, establish, begin and end
 // picture.
 #include <cmath>
-#include <string>
-
 #include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
