@@ -1,5 +1,6 @@
 // Speed of the host's splitting of polygons beyond the device's vertex limit:
-// spiky stars, combs and random star-shaped polygons of growing size, each
+// spiky stars, combs (teeth side by side and one above the other) and random
+// star-shaped polygons of growing size, each
 // drawn through the standard polygon routine into a device that only counts
 // the pieces. Time per vertex should stay flat as the count grows.
 #include <benchmark/benchmark.h>
@@ -67,6 +68,15 @@ polygon comb(int n) {
   return p;
 }
 
+// The same comb turned on its side: teeth 6 high every 10 units, one above the
+// other, so that the sweep meets them one by one rather than all at once.
+polygon sideways_comb(int n) {
+  polygon p;
+  p.reserve(static_cast<std::size_t>(n) + 2);
+  for (const HT_DCI_Point& q : comb(n)) p.push_back({q.y, q.x, 0});
+  return p;
+}
+
 // A random star-shaped polygon: n angles in order, each with a random radius.
 polygon random_star(int n) {
   std::mt19937 random(12345);
@@ -102,12 +112,16 @@ void split(benchmark::State& state, const polygon& shape) {
 
 void BM_Star(benchmark::State& state) { split(state, star(static_cast<int>(state.range(0)))); }
 void BM_Comb(benchmark::State& state) { split(state, comb(static_cast<int>(state.range(0)))); }
+void BM_Sideways_Comb(benchmark::State& state) {
+  split(state, sideways_comb(static_cast<int>(state.range(0))));
+}
 void BM_Random_Star(benchmark::State& state) {
   split(state, random_star(static_cast<int>(state.range(0))));
 }
 
 BENCHMARK(BM_Star)->Arg(1100)->Arg(3000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Comb)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sideways_Comb)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Random_Star)->Arg(3000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

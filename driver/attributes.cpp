@@ -10,6 +10,7 @@
 
 #include "description/optional_commands.h"
 #include "driver/hpgl2_driver.h"
+#include "driver/parameter_ranges.h"
 #include "driver/pen_number.h"
 #include "host/string.h"
 #include "host/tarvex.h"
@@ -125,7 +126,12 @@ void HPGL2_Driver::pen_widths_from_configuration() {
   width_unit(0);  // WU1
   for (const HT_Pen& pen : *list) {
     const int number = tvk3::parse_pen_number(pen.number);
-    if (number >= 1) pen_width(number, static_cast<float>(pen.width / 10.0));
+    if (number < 1) continue;
+    const double width = pen.width / 10.0;
+    if (tvk3::within(tvk3::pen_width_range, width))
+      pen_width(number, static_cast<float>(width));
+    else
+      refuse_number();
   }
 }
 
@@ -168,7 +174,14 @@ void HPGL2_Driver::apply_line_width(const HT_Rendition& rendition) {
       pen_up();
       m_pen_up = true;
     }
-    pen_width(-1, static_cast<float>(weight * mm_per_inch / m_units_per_inch_x));
+    // A width beyond what PW takes is refused (and not cached, so that the
+    // next primitive of that weight is refused too).
+    const double width = weight * mm_per_inch / m_units_per_inch_x;
+    if (!tvk3::within(tvk3::pen_width_range, width)) {
+      refuse_number();
+      return;
+    }
+    pen_width(-1, static_cast<float>(width));
     cache.line_width = weight;
   }
   if (cache.line_width * mm_per_inch / m_units_per_inch_x <= thinnest_shaped_line) return;
@@ -214,6 +227,12 @@ bool HPGL2_Driver::apply_line_type(const HT_Rendition& rendition) {
   }
   double length = TARVEX.line_pattern_length(code) / 100.0 * mm_per_inch;
   if (rendition.line_pattern_scale() > 0) length *= rendition.line_pattern_scale();
+  if (!tvk3::within(tvk3::pattern_length_range, length)) {
+    // Refused before it becomes single precision; the pattern is sent anew next time.
+    cache.line_type = -1;
+    refuse_number();
+    return true;
+  }
   line_type(flag != 0 ? -row.lt_type : row.lt_type, static_cast<float>(length));
   return true;
 }

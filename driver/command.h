@@ -15,13 +15,31 @@
 
 namespace tvk3 {
 
+// The values a real-number parameter of a printer command may take.
+struct parameter_range {
+  double low;
+  double high;
+};
+// The widest range of the printer's numbers: -2^30 to 2^30 - 1.
+inline constexpr parameter_range real_parameter{-1073741824.0, 1073741823.0};
+
+// True when value is a finite number within range.
+constexpr bool within(parameter_range range, double value) {
+  return value >= range.low && value <= range.high;  // false for NaN
+}
+
 // A number to be written with a fixed count of decimals, as printf's "%.Nf"
-// writes it: command("PW") << decimals(0.35, 6) gives "PW0.350000".
+// writes it: command("PW") << decimals(0.35, 6) gives "PW0.350000". A value
+// outside its parameter's range is not written: the command is then not
+// sendable (see command::sendable).
 struct fixed_decimals {
   double value;
   int count;
+  parameter_range range;
 };
-constexpr fixed_decimals decimals(double value, int count) { return {value, count}; }
+constexpr fixed_decimals decimals(double value, int count, parameter_range range = real_parameter) {
+  return {value, count, range};
+}
 
 class command {
  public:
@@ -51,6 +69,10 @@ class command {
   command& operator<<(int value) { return *this << static_cast<long long>(value); }
   command& operator<<(long value) { return *this << static_cast<long long>(value); }
   command& operator<<(fixed_decimals number) {
+    if (!within(number.range, number.value)) {
+      sendable_ = false;
+      return *this;
+    }
     char* at = reserve(max_fixed_digits);
     size_ = static_cast<std::size_t>(std::to_chars(at, at + max_fixed_digits, number.value,
                                                    std::chars_format::fixed, number.count)
@@ -62,6 +84,9 @@ class command {
   std::string_view text() const { return {data(), size_}; }
   const unsigned char* bytes() const { return reinterpret_cast<const unsigned char*>(data()); }
   std::size_t size() const { return size_; }
+  // False when a number did not fit its parameter: the command must not be
+  // written, its text lacks that number.
+  bool sendable() const { return sendable_; }
 
  private:
   static constexpr std::size_t small_capacity = 120;
@@ -83,6 +108,7 @@ class command {
 
   char small_[small_capacity];
   std::size_t size_ = 0;
+  bool sendable_ = true;
   std::string large_;
 };
 

@@ -188,8 +188,13 @@ int HPGL2_Driver::size_window() {
   if (config) rcm = config->get_res_color_mem_configuration();
 
   if (m_no_phys_pens && rcm) {
-    m_units_per_inch_x = static_cast<std::int32_t>(rcm->resolution_across());
-    m_units_per_inch_y = static_cast<std::int32_t>(rcm->resolution_down());
+    // Truncated as the driver always did, but clamped to the 32-bit range
+    // (NaN counts as 0); a resolution below 1 unit per inch would divide by
+    // zero later, so it keeps the default.
+    const std::int32_t across = tvk3::clamp_truncate(rcm->resolution_across());
+    const std::int32_t down = tvk3::clamp_truncate(rcm->resolution_down());
+    if (across >= 1) m_units_per_inch_x = across;
+    if (down >= 1) m_units_per_inch_y = down;
   }
 
   HT_Float_Rectangle area{};
@@ -221,6 +226,7 @@ void HPGL2_Driver::begin_picture(const HT_Document_Info& document) {
 void HPGL2_Driver::start_picture(const HT_Document_Info& document) {
   m_attribute_cache.reset();
   m_aborted = false;
+  m_number_refused = false;
 
   if (m_plotter_io) m_plotter_io->open(document);
   if (!m_plotter_io || !m_plotter_io->is_open())

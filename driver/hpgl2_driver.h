@@ -176,13 +176,35 @@ class HPGL2_Driver : public HT_Plotter_Device_Data {
   bool gate_open() const { return emulation() != 0; }
   // Writes a command through write_output when the gate is open.
   void send(const tvk3::command& text) {
-    if (gate_open()) send_always(text);
+    if (!text.sendable())
+      refuse_number();
+    else if (gate_open())
+      send_always(text);
   }
   // Writes a command whatever the gate says (job framing, page set-up and
   // the few builders that are not gated).
   void send_always(const tvk3::command& text) {
-    if (text.size() > 0) write_output(text.bytes(), static_cast<int>(text.size()));
+    if (!text.sendable())
+      refuse_number();
+    else if (text.size() > 0)
+      write_output(text.bytes(), static_cast<int>(text.size()));
   }
+
+ public:
+  // A number of a command was not finite or outside the range its parameter
+  // takes: the command is not written, the progress monitor gets the failure
+  // report, and the drawing callback that asked for it sends nothing more of
+  // its primitive (take_refused_number).
+  void refuse_number();
+  // True once after a number was refused; the drawing callbacks ask after
+  // the attributes of a primitive and leave the primitive out.
+  bool take_refused_number() {
+    const bool refused = m_number_refused;
+    m_number_refused = false;
+    return refused;
+  }
+
+ protected:
   // The bodies of the host-called slots of the same names, run inside the
   // module boundary (runtime/module_boundary.h).
   void make_output_channel(const HT_Smart_Pointer<HT_Error_Handler>& handler);
@@ -212,6 +234,7 @@ class HPGL2_Driver : public HT_Plotter_Device_Data {
   bool m_virtual_pens = false;
   HT_Plot_Progress_Monitor* m_progress = nullptr;  // not owned
   bool m_aborted = false;
+  bool m_number_refused = false;
   // Free-pen queue: the head is the pen least recently (re)assigned.
   std::deque<short> m_pen_numbers;
   bool m_pen_palette_ready = false;

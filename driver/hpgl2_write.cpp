@@ -10,7 +10,8 @@
 
 namespace {
 // Status that tells the plot progress monitor that the picture failed: a
-// write did not go through, or memory ran out.
+// write did not go through, memory ran out, or a number was beyond what the
+// printer takes.
 constexpr int progress_status_write_failed = 2;
 // Status of the plain "has the user cancelled?" query.
 constexpr int progress_status_query = 0;
@@ -37,6 +38,11 @@ void HPGL2_Driver::write_text(const char16_t* text, std::size_t length) {
   }
   platform::encode_cp1252(text, length, bytes);
   write_output(bytes, static_cast<int>(length));
+}
+
+void HPGL2_Driver::refuse_number() {
+  m_number_refused = true;
+  if (m_progress) m_progress->report_status(progress_status_write_failed);
 }
 
 bool HPGL2_Driver::cancel_requested() {

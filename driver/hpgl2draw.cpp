@@ -13,6 +13,7 @@
 #include "driver/device_rounding.h"
 #include "driver/drawing_boundary.h"
 #include "driver/hpgl2_driver.h"
+#include "driver/parameter_ranges.h"
 #include "host/standard_routines.h"
 
 namespace tvk3 {
@@ -110,6 +111,7 @@ struct vector_drawing {
       HD_Standard_Draw_DCI_Polyline(&d, &r, count, points);
       return;
     }
+    if (d.take_refused_number()) return;
     d.apply_pen(r);
     send(points[0], true);
     for (int i = 1; i < count; ++i) {
@@ -142,6 +144,7 @@ struct vector_drawing {
       HD_Standard_Draw_DCI_Polygon(&d, &r, count, points, color);
       return;
     }
+    if (d.take_refused_number()) return;
     pen(r, color);
     const mapped anchor = map(points[0]);
     if (!d.apply_fill_type(r, anchor.x, anchor.y)) {
@@ -190,6 +193,7 @@ struct vector_drawing {
       if (count > 0 && points) HD_Standard_Draw_DCI_Polytriangle(&d, &r, count, points);
       return;
     }
+    if (d.take_refused_number()) return;
     d.apply_pen(r);
     // Without a point there is no anchor for the fill, and nothing to draw.
     if (count <= 0 || !points) return;
@@ -230,6 +234,7 @@ struct vector_drawing {
       return;
     d.apply_line_width(r);
     d.apply_line_type(r);  // a dot has no pattern to fall back on
+    if (d.take_refused_number()) return;
     pen(r, color);
     send(*point, true);
     d.terminate_encoded();
@@ -263,6 +268,7 @@ struct vector_drawing {
       HD_Standard_Draw_DCI_Elliptical_Arc(&d, &r, center, radii, start, end, rotation, color);
       return;
     }
+    if (d.take_refused_number()) return;
     pen(r, color);
     if (radii->x != radii->y) {
       HD_Standard_Draw_DCI_Elliptical_Arc(&d, &r, center, radii, start, end, rotation, color);
@@ -279,13 +285,22 @@ struct vector_drawing {
     // Sine and cosine only locate the arc's ends; the printer draws the arc
     // from its centre and sweep.
     const double a = start + rotation;
+    const double b = end + rotation;
+    // The x axis is mirrored on the page, so the sweep turns the other way.
+    const double sweep_degrees = -((b - a) * 180.0 / pi_single);
+    // Angles that are no single-precision number, or a sweep beyond the
+    // printer's numbers, leave the arc out (the host is told).
+    if (!fits_single(a) || !fits_single(b) || !within(real_parameter, sweep_degrees)) {
+      d.refuse_number();
+      d.take_refused_number();
+      return;
+    }
     const HT_DCI_Point from = point_on_circle(*center, radius, static_cast<float>(a));
     send(from, true);
     d.terminate_encoded();
-    const double b = end + rotation;
-    // The x axis is mirrored on the page, so the sweep turns the other way.
-    const float sweep = static_cast<float>(-((b - a) * 180.0 / pi_single));
+    const float sweep = static_cast<float>(sweep_degrees);
     d.arc_absolute(c.x, c.y, 0, sweep);
+    if (d.take_refused_number()) return;
     record_position(map(point_on_circle(*center, radius, static_cast<float>(b))), false);
   }
 

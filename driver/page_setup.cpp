@@ -5,6 +5,7 @@
 
 #include "driver/device_rounding.h"
 #include "driver/hpgl2_driver.h"
+#include "driver/parameter_ranges.h"
 
 namespace {
 // Millimetres per inch, held in single precision: in the double-precision
@@ -12,6 +13,8 @@ namespace {
 constexpr float mm_per_inch = 25.4f;
 // HP-GL/2 plotter units per inch (0.025 mm each).
 constexpr float plotter_units_per_inch = 1016.0f;
+// PS: a page of at least one plotter unit, within the printer's numbers.
+constexpr tvk3::parameter_range plot_size_range{1.0, tvk3::real_parameter.high};
 }  // namespace
 
 void HPGL2_Driver::page_setup() {
@@ -46,6 +49,18 @@ void HPGL2_Driver::page_setup() {
       tvk3::clamp_truncate(static_cast<double>(static_cast<float>(plot_width) / across));
   const std::int32_t device_height =
       tvk3::clamp_truncate(static_cast<double>(static_cast<float>(plot_height) / down));
+
+  // A page the printer cannot take (a reversed or empty media area, one
+  // beyond the printer's numbers) is not set up: nothing of it is written
+  // and the host is told.
+  const auto page_number = [](std::int32_t v) { return tvk3::within(plot_size_range, v); };
+  const auto scale_number = [](std::int32_t v) { return tvk3::within(tvk3::real_parameter, v); };
+  if (!page_number(plot_width) || !page_number(plot_height) || !scale_number(device_width) ||
+      !scale_number(device_height)) {
+    refuse_number();
+    take_refused_number();
+    return;
+  }
 
   using tvk3::command;
   // PSlength,width  plot size.

@@ -10,6 +10,7 @@
 #include "description/optional_commands.h"
 #include "driver/command.h"
 #include "driver/hpgl2_driver.h"
+#include "driver/parameter_ranges.h"
 
 namespace {
 
@@ -124,6 +125,11 @@ using tvk3::command;
 // RPn;  replot: n further copies of the page.
 void HPGL2_Driver::replot(int copies) {
   if (copies <= 1) return;
+  // More replots than RP takes are refused (the job then holds one copy).
+  if (!tvk3::within(tvk3::replot_range, copies - 1)) {
+    refuse_number();
+    return;
+  }
   send(command("RP") << copies - 1 << ';');
 }
 
@@ -151,7 +157,8 @@ void HPGL2_Driver::line_type(int type, float length) {
     send(command("LT"));
     return;
   }
-  send(command("LT") << type << ',' << tvk3::decimals(length, 6) << ",1");
+  send(command("LT") << type << ',' << tvk3::decimals(length, 6, tvk3::pattern_length_range)
+                     << ",1");
 }
 
 // Moves the pen to (x, y), raised when up. Absolute form: [PU|PD][PAx,y].
@@ -290,7 +297,7 @@ void HPGL2_Driver::pen_color(int pen, int red, int green, int blue) {
 // PWwidth  pen width of all pens (pen -1);  PWwidth,pen  of one pen.
 void HPGL2_Driver::pen_width(int pen, float width) {
   command text("PW");
-  text << tvk3::decimals(width, 6);
+  text << tvk3::decimals(width, 6, tvk3::pen_width_range);
   if (pen != -1) text << ',' << pen;
   send(text);
 }

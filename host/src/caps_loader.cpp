@@ -25,6 +25,11 @@ using json = nlohmann::ordered_json;
 
 constexpr const char16_t* where = u"PM_DRC_Caps_Loader::load";
 
+// The most copies a job may ask for (what the printer's replot takes).
+constexpr int max_copies_limit = 32768;
+// Resolutions become whole device units per inch of 32 bits.
+constexpr double max_resolution = 2147483647.0;
+
 // A value of the file with its key path ("configuration.media.area").
 struct At {
   const json& value;
@@ -72,16 +77,17 @@ class Model_Filler {
     if (auto pens = member(at, "physical_pens")) {
       auto part = part_of(caps, &C::get_phys_pen_capabilities, &C::set_phys_pen_capabilities);
       if (auto count = member(object(*pens), "count"))
-        part->set_physical_pen_count(integer(*count));
+        part->set_physical_pen_count(integer_in(*count, 0, std::numeric_limits<int>::max()));
     }
     if (auto raster = member(at, "raster")) {
       auto part = part_of(caps, &C::get_raster_capabilities, &C::set_raster_capabilities);
-      if (auto depth = member(object(*raster), "max_depth")) part->set_max_depth(integer(*depth));
+      if (auto depth = member(object(*raster), "max_depth"))
+        part->set_max_depth(integer_in(*depth, 0, std::numeric_limits<int>::max()));
     }
     if (auto linetypes = member(at, "line_types")) {
       auto part = part_of(caps, &C::get_linetype_capabilities, &C::set_linetype_capabilities);
       if (auto count = member(object(*linetypes), "hardware_count"))
-        part->set_hardware_linetypes(integer(*count));
+        part->set_hardware_linetypes(integer_in(*count, 0, std::numeric_limits<int>::max()));
     }
     if (auto rcm = member(at, "res_color_mem")) {
       fill_rcm_caps(object(*rcm), *part_of(caps, &C::get_res_color_mem_capabilities,
@@ -109,7 +115,9 @@ class Model_Filler {
         HT_Media_Size entry;
         entry.name = string(required(size, "name"));
         if (auto dims = member(size, "dimensions")) {
-          const std::vector<double> wl = numbers(*dims, 2);
+          const std::vector<double> wl =
+              numbers_in(*dims, 2, std::numeric_limits<double>::min(),
+                         std::numeric_limits<double>::max(), "2 numbers above 0");
           entry.dimensions[0] = wl[0];
           entry.dimensions[1] = wl[1];
         }
@@ -120,7 +128,8 @@ class Model_Filler {
     }
     if (auto sources = member(at, "sources")) media.sources() = strings(*sources);
     if (auto types = member(at, "types")) media.types() = strings(*types);
-    if (auto copies = member(at, "max_copies")) media.set_max_copies(integer(*copies));
+    if (auto copies = member(at, "max_copies"))
+      media.set_max_copies(integer_in(*copies, 1, max_copies_limit));
   }
 
   void fill_rcm_caps(const At& at, HT_ResColorMem_Capabilities& rcm) const {
@@ -133,7 +142,7 @@ class Model_Filler {
         if (auto kind = member(entry, "kind")) item.kind = integer(*kind);
         if (auto color = member(entry, "color")) item.color = integer(*color);
         if (auto resolution = member(entry, "resolution")) {
-          const std::vector<double> ad = numbers(*resolution, 2);
+          const std::vector<double> ad = resolution_of(*resolution);
           item.resolution[0] = ad[0];
           item.resolution[1] = ad[1];
         }
@@ -191,7 +200,9 @@ class Model_Filler {
           const std::vector<int> rgb = integers(*color, 3, 0, 255);
           item.color = HT_RGB32::rgb(rgb[0], rgb[1], rgb[2]);
         }
-        if (auto width = member(pen, "width")) item.width = number_of(*width);
+        if (auto width = member(pen, "width"))
+          item.width = number_in(*width, 0, std::numeric_limits<float>::max(),
+                                 "a width of 0 or more (millimetres)");
         list.push_back(item);
       });
       part_of(config, &C::get_phys_pen_configuration, &C::set_phys_pen_configuration)
@@ -219,9 +230,14 @@ class Model_Filler {
     if (auto type = member(at, "type")) media.set_type_name(string(*type));
     if (auto area = member(at, "area")) {
       const std::vector<float> v = singles(*area, 4);
+      // A reversed or empty area is no page.
+      if (!(v[0] < v[1] && v[2] < v[3]))
+        fail(*area,
+             "expected [x-min, x-max, y-min, y-max] with x-min below x-max and y-min below y-max");
       media.set_media_area(HT_Float_Rectangle{v[0], v[1], v[2], v[3]});
     }
-    if (auto copies = member(at, "copies")) media.set_copies(integer(*copies));
+    if (auto copies = member(at, "copies"))
+      media.set_copies(integer_in(*copies, 1, max_copies_limit));
     if (auto flag = member(at, "settings_flag")) {
       const bool value = boolean(*flag);
       // A media configuration makes its settings object itself; one without has nowhere to keep it.
@@ -235,8 +251,8 @@ class Model_Filler {
     if (auto mode = member(at, "color_mode")) rcm.set_color_mode(integer(*mode));
     if (auto kind = member(at, "kind")) rcm.set_kind(integer(*kind));
     if (auto resolution = member(at, "resolution")) {
-      const std::vector<float> ad = singles(*resolution, 2);
-      rcm.set_resolution(ad[0], ad[1]);
+      const std::vector<double> ad = resolution_of(*resolution);
+      rcm.set_resolution(static_cast<float>(ad[0]), static_cast<float>(ad[1]));
     }
     if (auto modes = member(at, "image_modes")) {
       const std::vector<int> m = integers(*modes, 2);
@@ -302,9 +318,37 @@ class Model_Filler {
     return static_cast<std::int32_t>(v.get<std::int64_t>());
   }
 
-  double number_of(const At& at) const {
+  // An integer within [low, high].
+  std::int32_t integer_in(const At& at, int low, int high) const {
+    const std::int32_t value = integer(at);
+    if (value < low || value > high) {
+      const std::string problem =
+          "expected an integer from " + std::to_string(low) + " to " + std::to_string(high);
+      fail(at, problem.c_str());
+    }
+    return value;
+  }
+
+  // A number within [low, high]; expected names the range for the message.
+  double number_in(const At& at, double low, double high, const char* expected) const {
     if (!at.value.is_number()) fail(at, "expected a number");
-    return at.value.get<double>();
+    const double value = at.value.get<double>();
+    if (!(value >= low && value <= high)) fail(at, (std::string("expected ") + expected).c_str());
+    return value;
+  }
+
+  // Exactly count numbers, each within [low, high].
+  std::vector<double> numbers_in(const At& at, std::size_t count, double low, double high,
+                                 const char* expected) const {
+    std::vector<double> list = numbers(at, count);
+    for (double value : list)
+      if (!(value >= low && value <= high)) fail(at, (std::string("expected ") + expected).c_str());
+    return list;
+  }
+
+  // [across, down] in dots per inch.
+  std::vector<double> resolution_of(const At& at) const {
+    return numbers_in(at, 2, 1, max_resolution, "2 resolutions from 1 to 2147483647 dots per inch");
   }
 
   bool boolean(const At& at) const {

@@ -224,6 +224,10 @@ struct trapezoid {
 
 constexpr std::uint32_t no_edge = 0xffffffffu;
 
+// How many steps of the sweep or of the joining pass between two words to
+// the watch: often enough for a progress display, rare enough to cost nothing.
+constexpr std::size_t steps_per_watch = 4096;
+
 struct slot;
 
 // Orders the status at a vertex event: by the side of the event point on
@@ -304,12 +308,15 @@ struct crossing {
 
 class area_sweep {
  public:
-  area_sweep(std::vector<sweep_edge> edges, bool clipped)
+  area_sweep(std::vector<sweep_edge> edges, bool clipped, work_watch* watch)
       : m_edges(std::move(edges)),
         m_clipped(clipped),
+        m_watch(watch),
         m_status(by_position{&m_edges, &m_at}),
         m_slot_of(m_edges.size(), nullptr),
         m_ends_at(m_edges.size(), 0) {}
+
+  bool stopped = false;
 
   std::vector<trapezoid> run() {
     struct end_point {
@@ -327,7 +334,14 @@ class area_sweep {
               [](const end_point& a, const end_point& b) { return precedes(a.p, b.p); });
     std::vector<std::uint32_t> starting, ending;
     std::size_t next = 0;
+    // The sweep is the first half of the work, the joining the second.
+    const std::size_t total = 2 * ends.size();
+    std::size_t steps = 0;
     while (next < ends.size() || !m_crossings.empty()) {
+      if (m_watch != nullptr && ++steps % steps_per_watch == 0 && m_watch->stop(next, total)) {
+        stopped = true;
+        return {};
+      }
       if (!m_crossings.empty()) {
         const crossing& c = m_crossings.top();
         if (next == ends.size() || c.y < static_cast<double>(ends[next].p.y) ||
@@ -541,6 +555,7 @@ class area_sweep {
 
   std::vector<sweep_edge> m_edges;
   bool m_clipped;
+  work_watch* m_watch;
   ipoint m_at{0, 0};
   status_set m_status;
   std::vector<slot*> m_slot_of;
@@ -628,13 +643,16 @@ struct shared_side {
 
 class piece_joiner {
  public:
-  piece_joiner(const std::vector<trapezoid>& traps, std::size_t max_vertices)
-      : m_traps(traps), m_max(max_vertices) {}
+  // The watch is told the work as the second half of total, which starts at done.
+  piece_joiner(const std::vector<trapezoid>& traps, std::size_t max_vertices, work_watch* watch,
+               std::size_t done, std::size_t total)
+      : m_traps(traps), m_max(max_vertices), m_watch(watch), m_done(done), m_total(total) {}
 
+  // No pieces when the watch stopped the work.
   std::vector<std::vector<HT_DCI_Point>> run() {
     find_shared_sides();
     build_rings();
-    group();
+    if (!group()) return {};
     return emit();
   }
 
@@ -796,7 +814,8 @@ class piece_joiner {
 
   // Grows pieces breadth first from trapezoids in sweep order; a trapezoid
   // that does not fit, or would touch its piece twice, seeds a later piece.
-  void group() {
+  // False when the watch stopped it.
+  bool group() {
     const std::size_t n = m_traps.size();
     constexpr std::uint32_t none = 0xffffffffu;
     m_piece_of.assign(n, none);
@@ -814,6 +833,7 @@ class piece_joiner {
         ++scan;
       }
       if (seed == none) break;
+      if (!still_going(scan)) return false;
       const auto piece = static_cast<std::uint32_t>(m_pieces.size());
       m_pieces.push_back(m_first[seed]);
       std::size_t count = m_own[seed];
@@ -850,8 +870,18 @@ class piece_joiner {
         splice(s);
         count = joined;
         take(t);
+        if (!still_going(scan)) return false;
       }
     }
+    return true;
+  }
+
+  // Tells the watch every few thousand steps; false when it stops the work.
+  bool still_going(std::size_t scanned) {
+    if (m_watch == nullptr || ++m_steps % steps_per_watch != 0) return true;
+    const std::size_t n = m_traps.size();
+    const std::size_t half = m_total - m_done;
+    return !m_watch->stop(m_done + (n == 0 ? half : half * scanned / n), m_total);
   }
 
   std::vector<std::vector<HT_DCI_Point>> emit() {
@@ -873,6 +903,8 @@ class piece_joiner {
 
   const std::vector<trapezoid>& m_traps;
   std::size_t m_max;
+  work_watch* m_watch;
+  std::size_t m_done, m_total, m_steps = 0;
   std::vector<shared_side> m_shared;
   std::vector<std::uint32_t> m_side_start, m_sides;
   std::vector<std::int32_t> m_x, m_y;
@@ -950,7 +982,8 @@ std::vector<std::vector<HT_DCI_Point>> band_pieces(const std::vector<path>& subj
 
 
 std::vector<std::vector<HT_DCI_Point>> fill_pieces(const std::vector<path>& subject,
-                                                   const clip_region* clip, int max_vertices) {
+                                                   const clip_region* clip, int max_vertices,
+                                                   work_watch* watch) {
   std::vector<sweep_edge> edges;
   add_sweep_edges(subject, 1, edges);
   if (edges.empty()) return {};
@@ -966,9 +999,12 @@ std::vector<std::vector<HT_DCI_Point>> fill_pieces(const std::vector<path>& subj
     for (const sweep_edge& e : clip_edges)
       if (e.hi.y >= y_lo && e.lo.y <= y_hi) edges.push_back(e);
   }
-  area_sweep sweep(std::move(edges), clip != nullptr);
+  const std::size_t half = 2 * edges.size();  // the sweep's end points
+  area_sweep sweep(std::move(edges), clip != nullptr, watch);
   const std::vector<trapezoid> trapezoids = sweep.run();
-  piece_joiner joiner(trapezoids, static_cast<std::size_t>(std::max(max_vertices, 4)));
+  if (sweep.stopped) return {};
+  piece_joiner joiner(trapezoids, static_cast<std::size_t>(std::max(max_vertices, 4)), watch, half,
+                      2 * half);
   return joiner.run();
 }
 

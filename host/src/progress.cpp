@@ -31,6 +31,8 @@ int HT_Plot_Progress_Monitor::report_status(int status) {
 
 void HT_Plot_Progress_Monitor::progress(int, long, long, std::uint64_t) {}
 
+void HT_Plot_Progress_Monitor::routine_progress(long, long) {}
+
 HT_App_Shoebox::~HT_App_Shoebox() = default;
 
 HT_Shoebox::~HT_Shoebox() = default;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "host/plotter_objects.h"
+#include "host/progress.h"
 
 HT_Renderer_Data::HT_Renderer_Data() = default;
 HT_Renderer_Data::~HT_Renderer_Data() = default;
@@ -39,6 +40,12 @@ bool HT_Device_Data::is_pen_indexed_device() const {
 // The definition pointer is not owned by the base: a device that owns its
 // definition deletes it itself.
 HT_Plotter_Device_Data::~HT_Plotter_Device_Data() = default;
+
+HT_Plot_Progress_Monitor* HT_Plotter_Device_Data::plot_progress_monitor() const {
+  if (m_plotter_def == nullptr) return nullptr;
+  const HT_Smart_Pointer<HT_Shoebox> shoebox = m_plotter_def->get_shoebox();
+  return shoebox ? shoebox->get_progress_monitor() : nullptr;
+}
 
 bool HT_Plotter_Device_Data::set_plotter_definition(HT_Plotter_Definition* definition) {
   m_plotter_def = definition;

@@ -13,6 +13,7 @@
 #include "host/standard_routines.h"
 #include "line_patterns.h"
 #include "polygon_bands.h"
+#include "routine_progress.h"
 #include "routine_support.h"
 
 namespace {
@@ -90,6 +91,20 @@ void draw_line(HT_Renderer_Data* d, const HT_Rendition& r, const path& line, boo
   tarvex::count_dropped();
 }
 
+// A polygon beyond the device's limit, in pieces. The work on it is told to
+// the plot progress monitor and stops when the plot is cancelled (nothing
+// more of the polygon is sent then).
+void send_large_area(HT_Renderer_Data* d, const HT_Rendition& r, const std::vector<path>& subject,
+                     const tarvex::clip_region* clip, const HT_RGB32* color) {
+  tarvex::routine_progress progress(d);
+  const auto pieces = tarvex::fill_pieces(subject, clip, max_polygon_vertices, &progress);
+  constexpr std::size_t pieces_per_check = 256;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i % pieces_per_check == pieces_per_check - 1 && progress.stop_after_work()) return;
+    tarvex::send_polygon(d, r, pieces[i], color);
+  }
+}
+
 // A filled polygon the device handed back.
 void draw_area(HT_Renderer_Data* d, const HT_Rendition& r, const path& polygon,
                const HT_RGB32* color) {
@@ -98,16 +113,16 @@ void draw_area(HT_Renderer_Data* d, const HT_Rendition& r, const path& polygon,
     const tarvex::clip_region region = region_of(r);
     const HT_Rendition plain = tarvex::unclipped(&r);
     // Within the limit the band pieces keep the jobs as they have always been.
-    const auto pieces =
-        polygon.size() > static_cast<std::size_t>(max_polygon_vertices)
-            ? tarvex::fill_pieces({polygon}, &region, max_polygon_vertices)
-            : tarvex::band_pieces({polygon}, &region, max_polygon_vertices);
-    for (const auto& piece : pieces) tarvex::send_polygon(d, plain, piece, color);
+    if (polygon.size() <= static_cast<std::size_t>(max_polygon_vertices)) {
+      for (const auto& piece : tarvex::band_pieces({polygon}, &region, max_polygon_vertices))
+        tarvex::send_polygon(d, plain, piece, color);
+      return;
+    }
+    send_large_area(d, plain, {polygon}, &region, color);
     return;
   }
   if (polygon.size() > static_cast<std::size_t>(max_polygon_vertices)) {
-    for (const auto& piece : tarvex::fill_pieces({polygon}, nullptr, max_polygon_vertices))
-      tarvex::send_polygon(d, r, piece, color);
+    send_large_area(d, r, {polygon}, nullptr, color);
     return;
   }
   // Within the limit and unclipped, the device handed it back for its line

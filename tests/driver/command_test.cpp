@@ -3,7 +3,9 @@
 #include "driver/command.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -34,7 +36,7 @@ TEST(Command, IntegersAreDecimal) {
 TEST(Command, DecimalsMatchPrintf) {
   const double values[] = {0.0,    -0.0,   0.35,      0.05,      0.125,    12.7,
                            19.049999237060547, 0.25, 0.75, 2.5,  -2.5,      1e-7,
-                           359.95, 359.949, 123456.789, -0.0000004, 1e20, 6.35};
+                           359.95, 359.949, 123456.789, -0.0000004, 1073741823.0, -1073741824.0, 6.35};
   for (const double v : values) {
     for (const int count : {1, 6}) {
       tvk3::command text;
@@ -52,11 +54,41 @@ TEST(Command, LongCommandsKeepEveryByte) {
     text << ',' << i;
     expected += "," + std::to_string(i);
   }
-  text << tvk3::decimals(1e300, 1);
+  // Any range a caller gives is honoured: the largest numbers still fit.
+  text << tvk3::decimals(1e300, 1, {-1e301, 1e301});
   expected += printf_text("%.1f", 1e300);
   EXPECT_EQ(text.text(), expected);
   EXPECT_EQ(text.size(), expected.size());
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.bytes()), text.size()), expected);
+  EXPECT_TRUE(text.sendable());
+}
+
+// A number that is not finite or lies outside its parameter's range is not
+// written, and the command says it must not be sent.
+TEST(Command, NumbersOutsideTheirRangeMakeTheCommandUnsendable) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  constexpr tvk3::parameter_range width{0.0, 32767.0};
+  struct row {
+    double value;
+    tvk3::parameter_range range;
+    bool sendable;
+  };
+  const row rows[] = {
+      {0.35, tvk3::real_parameter, true},       {1073741823.0, tvk3::real_parameter, true},
+      {-1073741824.0, tvk3::real_parameter, true}, {1073741824.0, tvk3::real_parameter, false},
+      {-1073741825.0, tvk3::real_parameter, false}, {inf, tvk3::real_parameter, false},
+      {-inf, tvk3::real_parameter, false},      {std::nan(""), tvk3::real_parameter, false},
+      {1e300, tvk3::real_parameter, false},     {32767.0, width, true},
+      {0.0, width, true},                       {32767.5, width, false},
+      {-0.1, width, false},                     {-53687092.0, width, false}};
+  for (const row& r : rows) {
+    tvk3::command text("PW");
+    text << tvk3::decimals(r.value, 6, r.range) << ",2";
+    EXPECT_EQ(text.sendable(), r.sendable) << r.value;
+    if (!r.sendable) {
+      EXPECT_EQ(text.text(), "PW,2") << r.value;
+    }
+  }
 }
 
 }  // namespace

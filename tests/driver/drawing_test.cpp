@@ -1,6 +1,8 @@
 // The vector drawing callbacks: what reaches the page for polylines,
 // polygons, triangle strips, dots and arcs, what goes back to the host, and
 // cancellation while points are sent.
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -233,3 +235,64 @@ TEST(HatchSpacing, TenthOfAnInchInLineWidths) {
 }
 
 }  // namespace
+
+// Numbers the printer cannot take never reach the job: the primitive whose
+// arc sweep, pen width or pattern length is not finite or out of its
+// parameter's range is left out, the progress monitor gets the failure
+// report, and the next good primitive is drawn as usual.
+TEST_F(drawing_test, PrimitivesWithNumbersThePrinterCannotTakeAreLeftOutAndReported) {
+  struct row {
+    const char* name;
+    double end;       // of an arc from 0 about (1000, 500), radius 100
+    int weight;       // line weight of the rendition
+    float scale;      // line pattern scale (pattern 3)
+    bool arc;
+  };
+  const row rows[] = {
+      {"arc end 1e300", 1e300, 0, 0, true},
+      {"arc end infinite", std::numeric_limits<double>::infinity(), 0, 0, true},
+      {"arc end NaN", std::nan(""), 0, 0, true},
+      {"arc sweep beyond 2^30 degrees", 1e30, 0, 0, true},
+      {"line weight 2^31-1", 0, 2147483647, 0, false},
+      {"line weight -2^31", 0, -2147483647 - 1, 0, false},
+      {"line weight -2", 0, -2, 0, false},
+      {"pattern scale 3e38", 0, 0, 3e38f, false},
+      {"pattern scale 1e6", 0, 0, 1e6f, false},
+  };
+  const HT_DCI_Point center{1000, 500, 0};
+  const HT_DCI_Point radius{100, 100, 0};
+  const HT_DCI_Point line[] = {{10, 10, 0}, {500, 10, 0}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    start();
+    HT_Rendition bad;
+    bad.set_line_weight(r.weight);
+    if (r.scale != 0) {
+      bad.set_line_pattern(3);
+      bad.set_line_pattern_scale(r.scale);
+    }
+    // Twice: a refused attribute is not remembered as sent.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      host.monitor().reset_records();
+      if (r.arc)
+        HD_Action_DCI_Elliptical_Arc(driver.get(), &bad, &center, &radius, 0, r.end, 0, nullptr);
+      else
+        HD_Action_DCI_Polyline(driver.get(), &bad, 2, line);
+      const std::string sent = since();
+      EXPECT_TRUE(host.monitor().failure_reported()) << "attempt " << attempt;
+      for (const char* never : {"AA", "PA", "inf", "nan", "PW-", "PW5"})
+        EXPECT_EQ(sent.find(never), std::string::npos) << never << " in " << readable(sent);
+    }
+
+    // The picture goes on: a good line and a good arc are drawn.
+    host.monitor().reset_records();
+    HD_Action_DCI_Polyline(driver.get(), &solid, 2, line);
+    HD_Action_DCI_Elliptical_Arc(driver.get(), &solid, &center, &radius, 0, 1.5707963267948966, 0,
+                                 nullptr);
+    const std::string next = since();
+    EXPECT_FALSE(host.monitor().failure_reported());
+    EXPECT_NE(next.find("PDPA19365,10"), std::string::npos) << readable(next);
+    EXPECT_NE(next.find("PDAA18865,500,-90.0"), std::string::npos) << readable(next);
+    driver->end_picture();
+  }
+}

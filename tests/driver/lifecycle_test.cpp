@@ -2,6 +2,7 @@
 // answers, adopting error handler and definition, establish, begin and end
 // picture.
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -216,6 +217,44 @@ TEST_F(driver_test, EstablishSizesTheWindowFromTheMediaArea) {
     EXPECT_EQ(fresh->establish_all(), 0);
     EXPECT_EQ(fresh->current_options().window_size().width, c.width) << c.name;
     EXPECT_EQ(fresh->current_options().window_size().height, c.height) << c.name;
+  }
+}
+
+// Areas and resolutions beyond the 32-bit range: the driver's rounding clamps
+// the window, the host's window extent is clamped as well (no signed
+// overflow), and a resolution below 1 unit per inch keeps the default.
+TEST_F(driver_test, ExtremeAreasAndResolutionsAreClamped) {
+  constexpr int most = std::numeric_limits<int>::max();
+  constexpr int least = std::numeric_limits<int>::min();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct row {
+    const char* name;
+    HT_Float_Rectangle area;
+    float resolution;
+    int units, width, height, x_max, y_max;
+  };
+  const row rows[] = {
+      {"reversed by -1e30", {0, 100, 0, -1e30f}, 1016, 1016, 4000, least, 3999, least},
+      {"beyond 2^31 units", {0, 1e30f, 0, 1e30f}, 1016, 1016, most, most, most - 1, most - 1},
+      {"resolution 1e30", {0, 841, 0, 1189}, 1e30f, most, most, most, most - 1, most - 1},
+      {"resolution NaN", {0, 254, 0, 254}, nan, 1016, 10160, 10160, 10159, 10159},
+      {"resolution 0", {0, 254, 0, 254}, 0.5f, 1016, 10160, 10160, 10159, 10159},
+      {"negative resolution", {0, 254, 0, 254}, -600, 1016, 10160, 10160, 10159, 10159},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    host.media().set_media_area(r.area);
+    host.pen_caps().set_physical_pen_count(0);
+    host.rcm().set_resolution(r.resolution, r.resolution);
+    HT_Smart_Pointer<HPGL2_Driver> fresh(tvk3_create_driver());
+    fresh->set_error_handler(host.handler());
+    fresh->set_plotter_definition(&host.definition());
+    EXPECT_EQ(fresh->establish_all(), 0);
+    EXPECT_EQ(fresh->units_per_inch_x(), r.units);
+    EXPECT_EQ(fresh->current_options().window_size().width, r.width);
+    EXPECT_EQ(fresh->current_options().window_size().height, r.height);
+    EXPECT_EQ(fresh->current_options().window_extent().x_max, r.x_max);
+    EXPECT_EQ(fresh->current_options().window_extent().y_max, r.y_max);
   }
 }
 

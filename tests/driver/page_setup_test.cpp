@@ -66,10 +66,15 @@ TEST(DriverPageSetup, CommandsFromTheMediaArea) {
        "PS8400,11880IP11880,0,0,8400SC0,11880,0,8400IW;PUPA0,0PR", 0},
       {"Emulation 0 does not silence it", {0, 297, 0, 210}, 600, true, 0,
        "PS8400,11880IP11880,0,0,8400SC0,7015,0,4960IW;PUPA0,0PR", 0},
-      {"out of range and NaN are clamped", {0, 1e12f, 0, nan}, 1016, true, 1,
-       "PS0,2147483647IP2147483647,0,0,0SC0,2147483647,0,0IW;PUPA0,0PR", 0},
-      {"negative beyond range", {0, 297, 1e12f, 0}, 1016, true, 1,
-       "PS-2147483648,11880IP11880,0,0,-2147483648SC0,11880,0,-2147483648IW;PUPA0,0PR", 0},
+      // A page the printer cannot take is not set up at all (the host is told).
+      {"out of range and NaN", {0, 1e12f, 0, nan}, 1016, true, 1, "", 0},
+      {"negative beyond range", {0, 297, 1e12f, 0}, 1016, true, 1, "", 0},
+      {"reversed area", {0, 100, 0, -1000}, 1016, true, 1, "", 0},
+      {"reversed by -1e30", {0, 100, 0, -1e30f}, 1016, true, 1, "", 0},
+      {"an empty area is no page", {10, 10, 0, 297}, 1016, true, 1, "", 1},
+      {"a long page", {0, 26843.5f, 0, 297}, 1016, true, 1,
+       "PS11880,1073740IP1073740,0,0,11880SC0,1073740,0,11880IW;PUPA0,0PR", 0},
+      {"a page beyond the printer's numbers", {0, 26843600.0f, 0, 297}, 1016, true, 1, "", 0},
   };
   for (const page_case& c : cases) run_case(c);
 }

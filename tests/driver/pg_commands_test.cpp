@@ -2,6 +2,7 @@
 // position tracking of plot_point in the absolute and encoded forms, and the
 // Emulation gate that silences the builders but keeps their state.
 #include <cstdint>
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,14 @@ TEST(DriverCommands, BuilderTexts) {
   const builder_case cases[] = {
       {"replot one copy", [](pg_driver& d) { d.replot(1); }, ""},
       {"replot three copies", [](pg_driver& d) { d.replot(3); }, "RP2;"},
+      {"replot the most copies RP takes", [](pg_driver& d) { d.replot(32768); }, "RP32767;"},
+      // Numbers beyond what the printer takes are refused, not written.
+      {"replot beyond RP", [](pg_driver& d) { d.replot(32769); }, ""},
+      {"replot 2^31-1 copies", [](pg_driver& d) { d.replot(2147483647); }, ""},
+      {"pen width beyond PW", [](pg_driver& d) { d.pen_width(2, 32767.5f); }, ""},
+      {"negative pen width", [](pg_driver& d) { d.pen_width(-1, -0.5f); }, ""},
+      {"infinite pattern length", [](pg_driver& d) { d.line_type(3, HUGE_VALF); }, ""},
+      {"sweep beyond the printer's numbers", [](pg_driver& d) { d.arc_absolute(1, 2, 0, 2e9f); }, ""},
       {"end page", [](pg_driver& d) { d.end_page(); }, ";PUSP0;PG;"},
       {"pen down, pen up", [](pg_driver& d) { d.pen_down(); d.pen_up(); }, "PDPU"},
       {"solid line", [](pg_driver& d) { d.line_type(-100, 5.0f); }, "LT"},

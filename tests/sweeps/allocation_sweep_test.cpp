@@ -3,14 +3,18 @@
 // establish, one small picture). Each run must end in the documented way: the
 // module's HT_Error 100, a null or false answer, the caps loader's own error,
 // an aborted picture that is a well-formed shorter job, or the complete job
-// (a failure the module can do without, such as a missing shoebox).
+// (a failure the module can do without, such as a missing shoebox). The
+// sweep runs over the small picture and over tvk3-plot's demo.
 // No std::bad_alloc may leave the module, no host block may stay behind, and
 // with memory back the same host prints the next picture as a clean run does.
 #include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "actions.h"
+#include "demo_picture.h"
 #include "host/exception.h"
 #include "host/object.h"
 #include "job_shape.h"
@@ -31,15 +35,15 @@ struct clean_run {
   long requests = 0;
 };
 
-clean_run measure_clean_run() {
+clean_run measure_clean_run(const tvk3_sweep::picture_drawing& draw) {
   clean_run clean;
   {
     // The first run also makes what the module and the host keep for the process.
-    module_host warm_up;
+    module_host warm_up(draw);
     warm_up.prepare();
     warm_up.print_picture();
   }
-  module_host host;
+  module_host host(draw);
   const long before = HD_Allocation_Requests();
   host.prepare();
   clean.job = host.print_picture();
@@ -48,8 +52,13 @@ clean_run measure_clean_run() {
   return clean;
 }
 
-TEST(AllocationSweep, EveryFailureEndsAsDocumentedAndTheNextPicturePrints) {
-  const clean_run clean = measure_clean_run();
+// The sweep over the picture that draw sends (the small picture when empty).
+// The small picture's colours are all in the pen palette, so the next picture
+// is the clean job itself; a picture that redefines pens (the demo) leaves
+// the pens as far as it got, and its next picture is a complete, unaborted
+// job with the clean job's trailer.
+void sweep_allocations(const tvk3_sweep::picture_drawing& draw, bool next_is_clean_job) {
+  const clean_run clean = measure_clean_run(draw);
   ASSERT_GT(clean.requests, 50) << "the cycle makes host objects";
   ASSERT_FALSE(clean.trailer.empty());
   ASSERT_TRUE(clean.job.size() > clean.trailer.size() &&
@@ -62,7 +71,7 @@ TEST(AllocationSweep, EveryFailureEndsAsDocumentedAndTheNextPicturePrints) {
     SCOPED_TRACE("allocation " + std::to_string(n));
     const long live = HD_Live_Allocations();
     {
-      module_host host;
+      module_host host(draw);
       std::string outcome;
       const long armed = HD_Allocation_Requests();
       HD_Fail_Allocation_After(static_cast<int>(n));
@@ -112,8 +121,15 @@ TEST(AllocationSweep, EveryFailureEndsAsDocumentedAndTheNextPicturePrints) {
       try {
         host.prepare();
         const std::string next = host.print_picture();
-        EXPECT_TRUE(next == clean.job) << "the next picture\n"
-                                       << tvk3_sweep::job_diff(clean.job, next);
+        if (next_is_clean_job) {
+          EXPECT_TRUE(next == clean.job) << "the next picture\n"
+                                         << tvk3_sweep::job_diff(clean.job, next);
+        } else {
+          EXPECT_TRUE(next.size() > clean.trailer.size() &&
+                      next.compare(next.size() - clean.trailer.size(), clean.trailer.size(),
+                                   clean.trailer) == 0)
+              << "the next picture ends with the trailer";
+        }
         EXPECT_FALSE(host.monitor().failure_reported());
       } catch (...) {
         ADD_FAILURE() << "the next picture failed after " << outcome;
@@ -133,6 +149,20 @@ TEST(AllocationSweep, EveryFailureEndsAsDocumentedAndTheNextPicturePrints) {
   EXPECT_GT(outcomes["HT_Error 100"], 0);
   EXPECT_GT(outcomes["failure result of device"], 0);
   EXPECT_GT(outcomes["caps loader error"], 0);
+}
+
+TEST(AllocationSweep, EveryFailureEndsAsDocumentedAndTheNextPicturePrints) {
+  sweep_allocations({}, true);
+}
+
+// The demo of tvk3-plot: every kind of action in many colours and styles.
+TEST(AllocationSweep, TheDemoEndsAsDocumentedAtEveryFailure) {
+  const std::vector<std::vector<tvk3_plot::prepared_action>> demo =
+      tvk3_plot::prepare_pictures(tvk3_plot::demo_pictures(), "demo");
+  sweep_allocations([&demo](HT_Renderer_Data& device) {
+    for (const std::vector<tvk3_plot::prepared_action>& picture : demo)
+      for (const tvk3_plot::prepared_action& action : picture) action(device);
+  }, false);
 }
 
 }  // namespace

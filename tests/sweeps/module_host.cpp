@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 #include "host/caps_loader.h"
 #include "platform/platform.h"
@@ -86,8 +87,10 @@ const char* step_name(step s) {
   return "?";
 }
 
-module_host::module_host()
-    : m_handler(new HT_Error_Handler()), m_monitor(new HT_Plot_Progress_Monitor()) {
+module_host::module_host(picture_drawing draw)
+    : m_handler(new HT_Error_Handler()),
+      m_monitor(new HT_Plot_Progress_Monitor()),
+      m_draw(std::move(draw)) {
   the_module();
   // Like the host's own HD_Create_Plotter_IO: null when memory runs out.
   HD_Set_Plotter_IO_Maker([this](const HT_Smart_Pointer<HT_Error_Handler>&) -> HT_Plotter_IO* {
@@ -174,7 +177,12 @@ void module_host::draw_picture(bool with_actions) {
   document.output_path = "sweep.prn";
   m_device->begin_picture_all(document);
   // Every action is sent even after a failure: the driver must drop what follows.
-  if (with_actions) m_picture.draw(*m_device);
+  if (with_actions) {
+    if (m_draw)
+      m_draw(*m_device);
+    else
+      m_picture.draw(*m_device);
+  }
   m_device->end_picture_all();
 }
 

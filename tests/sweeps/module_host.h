@@ -1,9 +1,11 @@
 // A host application in miniature around the built driver module, for the
 // failure sweeps: it loads the module as tvk3-plot does, takes the steps of
 // the picture cycle one by one (a step that fails stays to be taken again),
-// and prints the small picture of small_picture.h into a recording channel.
+// and prints the small picture of small_picture.h (or another picture it is
+// given) into a recording channel.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "host/class_factory.h"
@@ -31,9 +33,13 @@ struct failure_result {
   step at;
 };
 
+// The drawing actions of a picture other than the small one (the demo).
+using picture_drawing = std::function<void(HT_Renderer_Data&)>;
+
 class module_host {
  public:
-  module_host();
+  // A host that prints the small picture, or the picture `draw` sends.
+  explicit module_host(picture_drawing draw = {});
   ~module_host();
   module_host(const module_host&) = delete;
   module_host& operator=(const module_host&) = delete;
@@ -71,6 +77,7 @@ class module_host {
   HT_Smart_Pointer<HT_Plotter_Device_Data> m_device;
   HT_Smart_Pointer<HT_Plotter_Definition> m_definition;
   small_picture m_picture;
+  picture_drawing m_draw;
   step m_next = step::device;
 };
 

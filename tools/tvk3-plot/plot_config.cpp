@@ -21,6 +21,11 @@ using json = nlohmann::json;
 
 HT_String wide(const std::string& utf8) { return HT_String(platform::from_utf8(utf8)); }
 
+// The most copies the printer's replot takes (32767 replots).
+constexpr int max_printer_copies = 32768;
+// The driver works in whole device units per inch of 32 bits.
+constexpr int max_resolution = 2147483647;
+
 // Reports a value of the wrong kind at a key of the configuration file.
 [[noreturn]] void wrong(const std::string& file, const std::string& key, const std::string& expected) {
   throw usage_error{file + ": " + key + ": expected " + expected};
@@ -50,6 +55,14 @@ float single_at(const json& value, const std::string& file, const std::string& k
   if (std::fabs(v) > std::numeric_limits<float>::max())
     wrong(file, key, "a number in the range of a 32-bit float");
   return static_cast<float>(v);
+}
+
+// A number within [low, high]; expected names the range for the message.
+double number_in(const json& value, double low, double high, const std::string& file,
+                 const std::string& key, const std::string& expected) {
+  const double v = number_at(value, file, key);
+  if (!(v >= low && v <= high)) wrong(file, key, expected);
+  return v;
 }
 
 std::string string_at(const json& value, const std::string& file, const std::string& key) {
@@ -122,6 +135,16 @@ void apply_custom(const json& custom, const std::string& file, HT_Plotter_Config
   }
 }
 
+// The most copies a job may ask for: the model's maximum, within what the
+// printer's replot takes.
+int most_copies(HT_Plotter_Definition& definition) {
+  int most = max_printer_copies;
+  if (HT_Smart_Pointer<HT_Media_Capabilities> caps =
+          definition.get_plotter_capabilities()->get_media_capabilities())
+    if (caps->max_copies() >= 1 && caps->max_copies() < most) most = caps->max_copies();
+  return most;
+}
+
 void apply_media(const json& media, const std::string& file, HT_Plotter_Definition& definition) {
   if (!media.is_object()) wrong(file, "media", "an object");
   HT_Plotter_Configuration& config = *definition.get_plotter_configuration();
@@ -139,6 +162,7 @@ void apply_media(const json& media, const std::string& file, HT_Plotter_Definiti
       HT_Media_Size size;
       size.name = wide(string_at(s["name"], file, key + ".name"));
       const std::vector<double> d = numbers_at(s["dimensions"], 2, file, key + ".dimensions");
+      if (!(d[0] > 0 && d[1] > 0)) wrong(file, key + ".dimensions", "2 numbers above 0");
       size.dimensions[0] = d[0];
       size.dimensions[1] = d[1];
       size.user_defined = true;
@@ -157,11 +181,17 @@ void apply_media(const json& media, const std::string& file, HT_Plotter_Definiti
   if (media.contains("type")) m->set_type_name(wide(string_at(media["type"], file, "media.type")));
   if (media.contains("area")) {
     const std::vector<float> a = singles_at(media["area"], 4, file, "media.area");
+    // A reversed or empty area is no page.
+    if (!(a[0] < a[1] && a[2] < a[3]))
+      wrong(file, "media.area",
+            "[x-min, x-max, y-min, y-max] with x-min below x-max and y-min below y-max");
     m->set_media_area({a[0], a[1], a[2], a[3]});
   }
   if (media.contains("copies")) {
     const int copies = integer_at(media["copies"], file, "media.copies");
-    if (copies < 1) wrong(file, "media.copies", "at least 1");
+    const int most = most_copies(definition);
+    if (copies < 1 || copies > most)
+      wrong(file, "media.copies", "an integer from 1 to " + std::to_string(most));
     m->set_copies(copies);
   }
   if (media.contains("settings_flag"))
@@ -177,8 +207,14 @@ void apply_raster(const json& raster, const std::string& file, HT_Plotter_Config
     r->set_color_mode(integer_at(raster["color_mode"], file, "raster.color_mode"));
   if (raster.contains("kind")) r->set_kind(integer_at(raster["kind"], file, "raster.kind"));
   if (raster.contains("resolution")) {
-    const std::vector<float> v = singles_at(raster["resolution"], 2, file, "raster.resolution");
-    r->set_resolution(v[0], v[1]);
+    const json& v = raster["resolution"];
+    if (!v.is_array() || v.size() != 2) wrong(file, "raster.resolution", "2 numbers");
+    const std::string expected =
+        "a resolution from 1 to " + std::to_string(max_resolution) + " dots per inch";
+    const double across =
+        number_in(v[0], 1, max_resolution, file, "raster.resolution[0]", expected);
+    const double down = number_in(v[1], 1, max_resolution, file, "raster.resolution[1]", expected);
+    r->set_resolution(static_cast<float>(across), static_cast<float>(down));
   }
   if (raster.contains("image_modes")) {
     const json& modes = raster["image_modes"];
@@ -211,7 +247,9 @@ void apply_pens(const json& pens, const std::string& file, HT_Plotter_Configurat
       }
       pen.color = HT_RGB32::rgb(c[0], c[1], c[2]);
     }
-    if (p.contains("width")) pen.width = number_at(p["width"], file, key + ".width");
+    if (p.contains("width"))
+      pen.width = number_in(p["width"], 0, std::numeric_limits<float>::max(), file, key + ".width",
+                            "a width of 0 or more (millimetres)");
     list.push_back(pen);
   }
   config.get_phys_pen_configuration()->set_pen_list(std::move(list));

@@ -170,6 +170,7 @@ int run_plot(const plot_request& request) {
       device->begin_picture_all(document);
       long done = 0;
       const long total = static_cast<long>(p.size());
+      monitor->progress(pictures_begun, done, total, channel ? channel->bytes_written() : 0);
       for (const prepared_action& action : p) {
         if (stopped()) break;
         action(*device);
@@ -208,11 +209,12 @@ int run_plot(const plot_request& request) {
                  target.what_is_left().c_str());
     status = 1;
   } else if (monitor->failure_reported()) {
-    // The driver's failure report without a failed write: memory ran out
-    // inside a picture.
+    // The driver's failure report without a failed write: memory that ran
+    // out inside a picture, or a number the printer cannot take.
     std::fprintf(stderr,
                  "tvk3-plot: the job was aborted: the driver could not complete a picture (a write "
-                 "to the output failed or memory ran out); %s\n",
+                 "to the output failed, memory ran out or a number was beyond what the printer "
+                 "takes); %s\n",
                  target.what_is_left().c_str());
     status = 1;
   } else if (monitor->cancelled()) {

@@ -36,6 +36,10 @@ int progress_display::report_status(int status) {
 
 void progress_display::progress(int picture, long actions_done, long actions_total,
                                 std::uint64_t bytes_written) {
+  m_picture = picture;
+  m_actions_done = actions_done;
+  m_actions_total = actions_total;
+  m_bytes_written = bytes_written;
   if (!m_show) return;
   // A few updates a second are enough for the eye and cost the plot nothing.
   const auto now = std::chrono::steady_clock::now();
@@ -43,8 +47,26 @@ void progress_display::progress(int picture, long actions_done, long actions_tot
   m_last_shown = now;
   std::fprintf(stderr, "\rpicture %d: %ld of %ld actions, %llu bytes written", picture,
                actions_done, actions_total, static_cast<unsigned long long>(bytes_written));
+  // Blanks what a routine's progress added to the line.
+  if (m_routine_shown) std::fprintf(stderr, "%*s", 21, "");
+  m_routine_shown = false;
   std::fflush(stderr);
   m_line_open = true;
+}
+
+void progress_display::routine_progress(long done, long total) {
+  if (!m_show || total <= 0) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - m_last_shown < std::chrono::milliseconds(100)) return;
+  m_last_shown = now;
+  const long percent =
+      static_cast<long>(100.0 * static_cast<double>(done) / static_cast<double>(total));
+  std::fprintf(stderr, "\rpicture %d: %ld of %ld actions, %llu bytes written, the next %ld%% done ",
+               m_picture, m_actions_done, m_actions_total,
+               static_cast<unsigned long long>(m_bytes_written), percent);
+  std::fflush(stderr);
+  m_line_open = true;
+  m_routine_shown = true;
 }
 
 void progress_display::finish() {

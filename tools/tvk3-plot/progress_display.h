@@ -17,6 +17,8 @@ class progress_display : public HT_Plot_Progress_Monitor {
   int report_status(int status) override;
   void progress(int picture, long actions_done, long actions_total,
                 std::uint64_t bytes_written) override;
+  // The host's standard routine on one large action: how far it has got.
+  void routine_progress(long done, long total) override;
   // Ends the progress line.
   void finish();
   // True once the driver was told to cancel because of a signal.
@@ -26,6 +28,11 @@ class progress_display : public HT_Plot_Progress_Monitor {
   bool m_show;
   bool m_line_open = false;
   bool m_interrupted = false;
+  bool m_routine_shown = false;
+  // The last picture progress, which the routine's progress adds to.
+  int m_picture = 0;
+  long m_actions_done = 0, m_actions_total = 0;
+  std::uint64_t m_bytes_written = 0;
   std::chrono::steady_clock::time_point m_last_shown{};
 };
 

@@ -2,6 +2,7 @@
 // offers named boolean options to the host.
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -22,8 +23,10 @@ class HT_Renderer_Options {
   void set_window_size(int width, int height) { m_width = width; m_height = height; }
   HT_Int_Size window_size() const { return {m_width, m_height}; }
   // The window in device units: x from origin to origin + width - 1, likewise y.
+  // The far edges are worked out in 64 bits and clamped to the 32-bit range,
+  // so that no window size overflows.
   HT_Int_Rectangle window_extent() const {
-    return {m_origin_x, m_origin_x + m_width - 1, m_origin_y, m_origin_y + m_height - 1};
+    return {m_origin_x, far_edge(m_origin_x, m_width), m_origin_y, far_edge(m_origin_y, m_height)};
   }
   void set_color_system(int system) { m_color_system = system; }
   int color_system() const { return m_color_system; }
@@ -36,6 +39,13 @@ class HT_Renderer_Options {
   HT_Palette* palette() const { return m_palette.get(); }
 
  private:
+  static int far_edge(int origin, int size) {
+    const long long edge = static_cast<long long>(origin) + size - 1;
+    constexpr long long lo = std::numeric_limits<int>::min();
+    constexpr long long hi = std::numeric_limits<int>::max();
+    return static_cast<int>(edge < lo ? lo : (edge > hi ? hi : edge));
+  }
+
   int m_buffer_depth = 0;
   double m_pixel_aspect = 1.0;
   int m_origin_x = 0, m_origin_y = 0, m_width = 0, m_height = 0;

@@ -18,6 +18,10 @@ class HT_Plot_Progress_Monitor : public HT_Counted {
   // The host application's own progress reports (not driver calls).
   virtual void progress(int picture, long actions_done, long actions_total,
                         std::uint64_t bytes_written);
+  // The host's standard routines on one large action (a polygon of a million
+  // points): done of total units of its work, now and then; they ask for
+  // cancellation (status 0) at the same time.
+  virtual void routine_progress(long done, long total);
 
   // Cancellation on request: the n-th cancel query from now answers yes
   // (n = 1: the next one). 0 switches it off.

@@ -15,6 +15,7 @@
 #include "host/types.h"
 
 class HT_Plotter_Definition;
+class HT_Plot_Progress_Monitor;
 
 // What the host tells a device about the document that a picture belongs to.
 struct HT_Document_Info {
@@ -98,6 +99,10 @@ class HT_Plotter_Device_Data : public HT_Device_Data {
   virtual bool device_query() const;                                               // slot 26
   virtual void set_plot_transparency(bool on);                                     // slot 27
   virtual bool get_plot_transparency() const;                                      // slot 28
+
+  // The plot progress monitor of the device's plotter definition (through its
+  // shoebox), for the host's standard routines; null when it has none.
+  HT_Plot_Progress_Monitor* plot_progress_monitor() const;
 
  protected:
   HT_Plotter_Definition* m_plotter_def = nullptr;
