@@ -192,6 +192,8 @@ class HPGL2_Driver : public HT_Plotter_Device_Data {
   std::uint32_t optional_rtl_cmds() const { return m_optional_rtl_cmds; }
   int image_mode(int which) const { return m_image_modes[which == 0 ? 0 : 1]; }
   int image_quality() const { return m_image_quality; }
+  bool rotated_page() const { return m_rotated != 0; }
+  int black_pen_number() const { return m_black_pen; }
   double reduction_factor() const { return m_raster.reduction_factor; }
   int rendering_method() const { return m_raster.rendering_method; }
   bool expand_to_rgb() const { return m_raster.expand_to_rgb; }
@@ -250,6 +252,8 @@ class HPGL2_Driver : public HT_Plotter_Device_Data {
   // picture's format, and one plane or row with its transfer header.
   void send_component_rows(int count);
   void send_raster_bytes(const unsigned char* bytes, std::size_t length, char terminator);
+  // The black pen, defined first when there is none (pens.cpp).
+  int black_pen();
   // An 8-bit shared image between its mapped start and end corners.
   void render_shared_image(const HT_Rendition& rendition, const HT_DCI_Point& start,
                            const HT_DCI_Point& end, HT_Shared_Image& image);
