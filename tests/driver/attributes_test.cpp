@@ -54,6 +54,7 @@ class attributes_test : public tvk3_test::driver_test {
     d().m_pe_open = true;
   }
   void freeze_anchor(bool on) { driver->option_handle(0, 1)->set_value(on); }
+
 };
 
 HT_Rendition line(int weight, int start_end, int end_end, int join) {

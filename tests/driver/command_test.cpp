@@ -2,11 +2,11 @@
 // them, and long commands that outgrow the stack buffer.
 #include "driver/command.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <cstdio>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -21,12 +21,8 @@ TEST(Command, IntegersAreDecimal) {
     long long value;
     const char* text;
   };
-  const row rows[] = {{0, "0"},
-                      {7, "7"},
-                      {-1, "-1"},
-                      {1016, "1016"},
-                      {INT_MAX, "2147483647"},
-                      {INT_MIN, "-2147483648"},
+  const row rows[] = {{0, "0"}, {7, "7"}, {-1, "-1"}, {1016, "1016"},
+                      {INT_MAX, "2147483647"}, {INT_MIN, "-2147483648"},
                       {LLONG_MIN, "-9223372036854775808"}};
   for (const row& r : rows) {
     tvk3::command text("SP");
@@ -36,9 +32,9 @@ TEST(Command, IntegersAreDecimal) {
 }
 
 TEST(Command, DecimalsMatchPrintf) {
-  const double values[] = {0.0,        -0.0,       0.35, 0.05, 0.125, 12.7,   19.049999237060547,
-                           0.25,       0.75,       2.5,  -2.5, 1e-7,  359.95, 359.949,
-                           123456.789, -0.0000004, 1e20, 6.35};
+  const double values[] = {0.0,    -0.0,   0.35,      0.05,      0.125,    12.7,
+                           19.049999237060547, 0.25, 0.75, 2.5,  -2.5,      1e-7,
+                           359.95, 359.949, 123456.789, -0.0000004, 1e20, 6.35};
   for (const double v : values) {
     for (const int count : {1, 6}) {
       tvk3::command text;

@@ -1,11 +1,10 @@
 // Copying the custom properties into the driver when it is given a definition.
-#include "description/custom_properties.h"
-
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "description/custom_properties.h"
 #include "platform/platform.h"
 #include "tests/support/driver_fixture.h"
 
@@ -25,48 +24,23 @@ struct numeric_item {
   std::int32_t custom_property_copies::*flag;  // null: read whenever it exists
 };
 
-#define ITEM(member) \
-  numeric_item { u## #member, &custom_property_copies::member, nullptr }
-#define ITEM_WITH_FLAG(member, flag_member)                                            \
-  numeric_item {                                                                       \
-    u## #member, &custom_property_copies::member, &custom_property_copies::flag_member \
-  }
+#define ITEM(member) numeric_item{u## #member, &custom_property_copies::member, nullptr}
+#define ITEM_WITH_FLAG(member, flag_member) \
+  numeric_item{u## #member, &custom_property_copies::member, &custom_property_copies::flag_member}
 
 const numeric_item numeric_items[] = {
-    ITEM(Device_ID),
-    ITEM(CanDoOutTray),
-    ITEM_WITH_FLAG(OutTrayMode, CanDoOutTray),
-    ITEM(CanDoEndEmu),
-    ITEM_WITH_FLAG(EndEmuMode, CanDoEndEmu),
-    ITEM(Mirror),
-    ITEM(Stamp),
-    ITEM(CanDoYohaku),
-    ITEM(YohakuTop),
-    ITEM(YohakuBottom),
-    ITEM(CanDoYohaku2),
-    ITEM(YohakuLeft),
-    ITEM(YohakuRight),
-    ITEM(Fill_Mode),
-    ITEM(Line_Mode),
-    ITEM(Emulation),
-    ITEM(CanDoNeo),
-    ITEM(CanDoRed),
-    ITEM(CanDoPenRed),
-    ITEM(PenRed),
-    ITEM(ImageRed),
-    ITEM(CanDoPlotPos),
-    ITEM(PlotPos),
-    ITEM(CanDoPunch),
-    ITEM(Punch),
-    ITEM(CanDoEdgefold),
-    ITEM(Edgefold),
-    ITEM(CanDoFolderStamp),
-    ITEM(FolderStamp),
-    ITEM(CanDoDirectPriSW),
-    ITEM(DirectPriSW),
-    ITEM(CanDoGraySW),
-    ITEM(GraySW),
-    ITEM(CanDoUserCode),
+    ITEM(Device_ID),        ITEM(CanDoOutTray),     ITEM_WITH_FLAG(OutTrayMode, CanDoOutTray),
+    ITEM(CanDoEndEmu),      ITEM_WITH_FLAG(EndEmuMode, CanDoEndEmu),
+    ITEM(Mirror),           ITEM(Stamp),            ITEM(CanDoYohaku),
+    ITEM(YohakuTop),        ITEM(YohakuBottom),     ITEM(CanDoYohaku2),
+    ITEM(YohakuLeft),       ITEM(YohakuRight),      ITEM(Fill_Mode),
+    ITEM(Line_Mode),        ITEM(Emulation),        ITEM(CanDoNeo),
+    ITEM(CanDoRed),         ITEM(CanDoPenRed),      ITEM(PenRed),
+    ITEM(ImageRed),         ITEM(CanDoPlotPos),     ITEM(PlotPos),
+    ITEM(CanDoPunch),       ITEM(Punch),            ITEM(CanDoEdgefold),
+    ITEM(Edgefold),         ITEM(CanDoFolderStamp), ITEM(FolderStamp),
+    ITEM(CanDoDirectPriSW), ITEM(DirectPriSW),      ITEM(CanDoGraySW),
+    ITEM(GraySW),           ITEM(CanDoUserCode),
 };
 
 #undef ITEM
@@ -128,8 +102,7 @@ TEST_F(driver_test, EveryItemReachesItsOwnCopy) {
     // Missing: the previous copy stays.
     host.remove_item(item.name);
     driver->set_plotter_definition(&host.definition());
-    EXPECT_EQ(copies_of(*driver), expected)
-        << "after removing the item: " << describe(copies_of(*driver));
+    EXPECT_EQ(copies_of(*driver), expected) << "after removing the item: " << describe(copies_of(*driver));
 
     // With its flag 0 a dependent item is not read; the flag's copy follows.
     if (item.flag != nullptr) {
@@ -169,8 +142,7 @@ TEST_F(driver_test, CopiesEveryItemThatExists) {
   host.set_string(u"Stamp", u"1");  // text data is read by its integer value
   host.set_long(u"CanDoUserCode", 1);
   host.set_string(u"UserCode", u"1234");
-  host.set_capability(u"Optional_HPGL2_Cmds_Supported",
-                      0x81);  // the name as the model file spells it
+  host.set_capability(u"Optional_HPGL2_Cmds_Supported", 0x81);  // the name as the model file spells it
   adopt();
   const tvk3::custom_property_copies& p = driver->properties();
   EXPECT_EQ(p.Device_ID, 8);
@@ -209,8 +181,7 @@ TEST_F(driver_test, FullColourProcessingMarkFollowsGraySW) {
     bool present;
     int value;
     bool mark;
-  } cases[] = {
-      {"GraySW 0", true, 0, true}, {"GraySW 1", true, 1, false}, {"absent", false, 0, false}};
+  } cases[] = {{"GraySW 0", true, 0, true}, {"GraySW 1", true, 1, false}, {"absent", false, 0, false}};
   for (const auto& c : cases) {
     if (c.present)
       host.set_long(u"GraySW", c.value);

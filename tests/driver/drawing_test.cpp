@@ -1,10 +1,10 @@
 // The vector drawing callbacks: what reaches the page for polylines,
 // polygons, triangle strips, dots and arcs, what goes back to the host, and
 // cancellation while points are sent.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "driver/hpgl2draw.h"
 #include "host/actions.h"
@@ -191,8 +191,7 @@ TEST_F(drawing_test, DoublePrecisionFullTurnIsAnArc) {
   start();
   const HT_DCI_Point center{1000, 500, 0};
   const HT_DCI_Point radius{200, 200, 0};
-  HD_Action_DCI_Elliptical_Arc(driver.get(), &solid, &center, &radius, 0, 6.283185307179586, 0,
-                               nullptr);
+  HD_Action_DCI_Elliptical_Arc(driver.get(), &solid, &center, &radius, 0, 6.283185307179586, 0, nullptr);
   const std::string out = since();
   EXPECT_EQ(out.find("CI"), std::string::npos) << readable(out);
   EXPECT_NE(out.find("AA"), std::string::npos);
@@ -206,8 +205,7 @@ TEST_F(drawing_test, EllipsesAreLeftToTheHost) {
   const std::string out = since();
   EXPECT_EQ(out.find("AA"), std::string::npos);
   EXPECT_EQ(out.find("CI"), std::string::npos);
-  EXPECT_NE(out.find("PD"), std::string::npos)
-      << "the host's polyline comes back: " << readable(out);
+  EXPECT_NE(out.find("PD"), std::string::npos) << "the host's polyline comes back: " << readable(out);
 }
 
 TEST_F(drawing_test, CancellationDuringAPolylineEndsThePictureAtOnce) {

@@ -1,12 +1,12 @@
 // Encoded numbers of PE: known answers in both forms, and a round trip of
 // many values (the 32-bit extremes included) through the test decoder.
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "driver/hpgl2_driver.h"
 #include "host/smart_pointer.h"
@@ -68,9 +68,10 @@ TEST(DriverEncodedNumber, KnownAnswers) {
 }
 
 TEST(DriverEncodedNumber, RoundTripThroughTheDecoder) {
-  std::vector<std::int32_t> values = {
-      std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min() + 1,
-      std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max() - 1};
+  std::vector<std::int32_t> values = {std::numeric_limits<std::int32_t>::min(),
+                                      std::numeric_limits<std::int32_t>::min() + 1,
+                                      std::numeric_limits<std::int32_t>::max(),
+                                      std::numeric_limits<std::int32_t>::max() - 1};
   // Around every change of digit count in both bases.
   for (std::int64_t edge = 16; edge <= (std::int64_t{1} << 31); edge *= 2) {
     for (std::int64_t d = -2; d <= 2; ++d) {

@@ -1,10 +1,10 @@
 // The driver object and its picture cycle: construction, the host-declared
 // answers, adopting error handler and definition, establish, begin and end
 // picture.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "description/hpgl2pldef.h"
 #include "driver/hpgl2draw.h"
@@ -111,11 +111,9 @@ TEST_F(driver_test, AdoptsCopiesOfTheHostDefinitionsParts) {
   HT_Plotter_Definition* own = driver->plotter_definition();
   ASSERT_NE(own, nullptr);
   EXPECT_NE(own, &host.definition());
-  EXPECT_NE(own->get_plotter_configuration().get(),
-            host.definition().get_plotter_configuration().get());
+  EXPECT_NE(own->get_plotter_configuration().get(), host.definition().get_plotter_configuration().get());
   EXPECT_EQ(own->get_plotter_configuration()->get_media_configuration()->size_name(), u"A0");
-  EXPECT_NE(own->get_plotter_capabilities().get(),
-            host.definition().get_plotter_capabilities().get());
+  EXPECT_NE(own->get_plotter_capabilities().get(), host.definition().get_plotter_capabilities().get());
   EXPECT_EQ(own->get_shoebox().get(), host.definition().get_shoebox().get());
   EXPECT_EQ(driver->progress_monitor(), &host.monitor());
   EXPECT_EQ(driver->plotter_io()->plotter_definition(), own);

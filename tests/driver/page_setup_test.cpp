@@ -1,10 +1,10 @@
 // Page set-up: plot size, scaling points, scaling and rotation from the media
 // area, the device resolution and the media settings flag.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "host/smart_pointer.h"
 #include "tests/support/bytes.h"
@@ -22,7 +22,7 @@ class setup_driver : public HPGL2_Driver {
 struct page_case {
   const char* name;
   HT_Float_Rectangle area;  // x-min, x-max, y-min, y-max in millimetres
-  float resolution;         // device units per inch
+  float resolution;          // device units per inch
   bool settings_flag;
   int emulation;
   std::string expected;
@@ -54,62 +54,22 @@ void run_case(const page_case& c) {
 TEST(DriverPageSetup, CommandsFromTheMediaArea) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const page_case cases[] = {
-      {"A0 portrait at 600: rotated",
-       {0, 841, 0, 1189},
-       600,
-       true,
-       1,
-       "PS47560,33640IP0,47560,33640,0SC0,19866,0,28086IW;PUPA0,0PRRO90",
-       1},
-      {"A4 landscape at 600: not rotated",
-       {0, 297, 0, 210},
-       600,
-       true,
-       1,
-       "PS8400,11880IP11880,0,0,8400SC0,7015,0,4960IW;PUPA0,0PR",
-       0},
-      {"A4 landscape, flag false: rotated",
-       {0, 297, 0, 210},
-       600,
-       false,
-       1,
-       "PS8400,11880IP0,8400,11880,0SC0,7015,0,4960IW;PUPA0,0PRRO90",
-       1},
-      {"square area: rotated",
-       {10, 110, 20, 120},
-       1016,
-       true,
-       1,
-       "PS4000,4000IP0,4000,4000,0SC0,4000,0,4000IW;PUPA0,0PRRO90",
-       1},
-      {"at 1016 the device size is the plot size",
-       {0, 297, 0, 210},
-       1016,
-       true,
-       1,
-       "PS8400,11880IP11880,0,0,8400SC0,11880,0,8400IW;PUPA0,0PR",
-       0},
-      {"Emulation 0 does not silence it",
-       {0, 297, 0, 210},
-       600,
-       true,
-       0,
-       "PS8400,11880IP11880,0,0,8400SC0,7015,0,4960IW;PUPA0,0PR",
-       0},
-      {"out of range and NaN are clamped",
-       {0, 1e12f, 0, nan},
-       1016,
-       true,
-       1,
-       "PS0,2147483647IP2147483647,0,0,0SC0,2147483647,0,0IW;PUPA0,0PR",
-       0},
-      {"negative beyond range",
-       {0, 297, 1e12f, 0},
-       1016,
-       true,
-       1,
-       "PS-2147483648,11880IP11880,0,0,-2147483648SC0,11880,0,-2147483648IW;PUPA0,0PR",
-       0},
+      {"A0 portrait at 600: rotated", {0, 841, 0, 1189}, 600, true, 1,
+       "PS47560,33640IP0,47560,33640,0SC0,19866,0,28086IW;PUPA0,0PRRO90", 1},
+      {"A4 landscape at 600: not rotated", {0, 297, 0, 210}, 600, true, 1,
+       "PS8400,11880IP11880,0,0,8400SC0,7015,0,4960IW;PUPA0,0PR", 0},
+      {"A4 landscape, flag false: rotated", {0, 297, 0, 210}, 600, false, 1,
+       "PS8400,11880IP0,8400,11880,0SC0,7015,0,4960IW;PUPA0,0PRRO90", 1},
+      {"square area: rotated", {10, 110, 20, 120}, 1016, true, 1,
+       "PS4000,4000IP0,4000,4000,0SC0,4000,0,4000IW;PUPA0,0PRRO90", 1},
+      {"at 1016 the device size is the plot size", {0, 297, 0, 210}, 1016, true, 1,
+       "PS8400,11880IP11880,0,0,8400SC0,11880,0,8400IW;PUPA0,0PR", 0},
+      {"Emulation 0 does not silence it", {0, 297, 0, 210}, 600, true, 0,
+       "PS8400,11880IP11880,0,0,8400SC0,7015,0,4960IW;PUPA0,0PR", 0},
+      {"out of range and NaN are clamped", {0, 1e12f, 0, nan}, 1016, true, 1,
+       "PS0,2147483647IP2147483647,0,0,0SC0,2147483647,0,0IW;PUPA0,0PR", 0},
+      {"negative beyond range", {0, 297, 1e12f, 0}, 1016, true, 1,
+       "PS-2147483648,11880IP11880,0,0,-2147483648SC0,11880,0,-2147483648IW;PUPA0,0PR", 0},
   };
   for (const page_case& c : cases) run_case(c);
 }

@@ -89,6 +89,7 @@ class pens_test : public tvk3_test::driver_test {
     return since();
   }
   std::vector<short> queue() { return {d().m_pen_numbers.begin(), d().m_pen_numbers.end()}; }
+
 };
 
 // --- Colour system and image routines ---------------------------------------------

@@ -1,10 +1,10 @@
 // The HP-GL/2 command builders: the exact bytes of each command, the pen
 // position tracking of plot_point in the absolute and encoded forms, and the
 // Emulation gate that silences the builders but keeps their state.
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "description/optional_commands.h"
 #include "host/smart_pointer.h"
@@ -72,12 +72,7 @@ TEST(DriverCommands, BuilderTexts) {
       {"replot one copy", [](pg_driver& d) { d.replot(1); }, ""},
       {"replot three copies", [](pg_driver& d) { d.replot(3); }, "RP2;"},
       {"end page", [](pg_driver& d) { d.end_page(); }, ";PUSP0;PG;"},
-      {"pen down, pen up",
-       [](pg_driver& d) {
-         d.pen_down();
-         d.pen_up();
-       },
-       "PDPU"},
+      {"pen down, pen up", [](pg_driver& d) { d.pen_down(); d.pen_up(); }, "PDPU"},
       {"solid line", [](pg_driver& d) { d.line_type(-100, 5.0f); }, "LT"},
       {"line type", [](pg_driver& d) { d.line_type(3, 2.54f); }, "LT3,2.540000,1"},
       {"adaptive line type", [](pg_driver& d) { d.line_type(-3, 2.54f); }, "LT-3,2.540000,1"},
@@ -90,12 +85,7 @@ TEST(DriverCommands, BuilderTexts) {
       {"arc sweep rounded to one decimal", [](pg_driver& d) { d.arc_absolute(0, -5, 0, 45.26f); },
        "PDAA0,-5,45.3"},
       {"anchor corner", [](pg_driver& d) { d.anchor_corner(-7, 8); }, "AC-7,8"},
-      {"polygon",
-       [](pg_driver& d) {
-         d.begin_polygon();
-         d.close_and_fill_polygon();
-       },
-       "PM0PM2FP"},
+      {"polygon", [](pg_driver& d) { d.begin_polygon(); d.close_and_fill_polygon(); }, "PM0PM2FP"},
       {"line join only", [](pg_driver& d) { d.line_attributes(0, 4); }, "LA2,4"},
       {"line cap only", [](pg_driver& d) { d.line_attributes(3, 0); }, "LA1,3"},
       {"line cap and join", [](pg_driver& d) { d.line_attributes(4, 4); }, "LA1,4,2,4"},
@@ -104,12 +94,7 @@ TEST(DriverCommands, BuilderTexts) {
       {"pen colour", [](pg_driver& d) { d.pen_color(7, 255, 128, 0); }, "PC7,255,128,0"},
       {"pen width, all pens", [](pg_driver& d) { d.pen_width(-1, 0.35f); }, "PW0.350000"},
       {"pen width, one pen", [](pg_driver& d) { d.pen_width(2, 0.5f); }, "PW0.500000,2"},
-      {"width unit",
-       [](pg_driver& d) {
-         d.width_unit(-1);
-         d.width_unit(0);
-         d.width_unit(1);
-       },
+      {"width unit", [](pg_driver& d) { d.width_unit(-1); d.width_unit(0); d.width_unit(1); },
        "WU0WU1WU1"},
       {"fill types",
        [](pg_driver& d) {
@@ -135,12 +120,7 @@ TEST(DriverCommands, UserLineTypeRows) {
       {"row 7", [](pg_driver& d) { d.user_line_type(7); }, "UL3,60,40"},
       {"row 8", [](pg_driver& d) { d.user_line_type(8); }, "UL6,40,12,12,12,12,12"},
       {"no row 5", [](pg_driver& d) { d.user_line_type(5); }, ""},
-      {"no row 0 or 9",
-       [](pg_driver& d) {
-         d.user_line_type(0);
-         d.user_line_type(9);
-       },
-       ""},
+      {"no row 0 or 9", [](pg_driver& d) { d.user_line_type(0); d.user_line_type(9); }, ""},
   };
   expect_cases(std::begin(cases), std::end(cases));
 }
@@ -206,11 +186,7 @@ TEST(DriverPlotPoint, AbsoluteForm) {
          d.plot_point(50, 10, true);
        },
        "PDPA10,10PUPA50,10"},
-      {"lift in place",
-       [](pg_driver& d) {
-         d.plot_point(10, 10, false);
-         d.plot_point(10, 10, true);
-       },
+      {"lift in place", [](pg_driver& d) { d.plot_point(10, 10, false); d.plot_point(10, 10, true); },
        "PDPA10,10PU"},
       {"32-bit extremes",
        [](pg_driver& d) {

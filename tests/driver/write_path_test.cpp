@@ -1,8 +1,8 @@
 // The single write path: code page 1252 text, short writes that abort the
 // picture, cancellation through the progress monitor.
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "host/class_factory.h"
 #include "tests/support/driver_fixture.h"
@@ -61,8 +61,7 @@ TEST_F(driver_test, ShortWriteDropsEveryLaterByteUntilTheNextPicture) {
   EXPECT_EQ(written(), begun + "PD1");
   const int calls = host.channel()->write_calls();
   driver->end_picture_all();
-  EXPECT_EQ(host.channel()->write_calls(), calls)
-      << "nothing reaches the channel after the failure";
+  EXPECT_EQ(host.channel()->write_calls(), calls) << "nothing reaches the channel after the failure";
 
   host.channel()->no_failure();
   driver->begin_picture_all(document);
@@ -115,8 +114,9 @@ TEST_F(driver_test, AbortEndsThePictureThenDropsWrites) {
 
 TEST(DriverErrorHandler, NoOutputChannelRaisesError100) {
   tvk3_test::host_setup host;
-  HD_Set_Plotter_IO_Maker(
-      [](const HT_Smart_Pointer<HT_Error_Handler>&) -> HT_Plotter_IO* { return nullptr; });
+  HD_Set_Plotter_IO_Maker([](const HT_Smart_Pointer<HT_Error_Handler>&) -> HT_Plotter_IO* {
+    return nullptr;
+  });
   HT_Smart_Pointer<HPGL2_Driver> driver(tvk3_create_driver());
   try {
     driver->set_error_handler(host.handler());
