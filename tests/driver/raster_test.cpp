@@ -171,6 +171,45 @@ TEST_F(raster_test, WideRowsAreSentWhole) {
   }
 }
 
+// Red, green, blue rows are converted in place; 32-bit rows go through the
+// component rows and dither_row. Both give the same bytes in every format.
+TEST_F(raster_test, RgbRowsAndThirtyTwoBitRowsGiveTheSameBytes) {
+  std::vector<bytes> rgb_rows, bgrx_rows;
+  unsigned seed = 7;
+  for (int y = 0; y < 40; ++y) {
+    const int n = 1 + y * 7 % 70;
+    bytes rgb, bgrx;
+    for (int x = 0; x < n; ++x) {
+      unsigned char p[3];
+      for (unsigned char& v : p) {
+        seed = seed * 1103515245u + 12345u;
+        // Runs of equal pixels now and then, so that PackBits has work.
+        v = static_cast<unsigned char>(y % 3 == 0 ? (x / 5) * 40 : seed >> 16);
+      }
+      rgb.insert(rgb.end(), {p[0], p[1], p[2]});
+      bgrx.insert(bgrx.end(), {p[2], p[1], p[0], 0});
+    }
+    rgb_rows.push_back(rgb);
+    bgrx_rows.push_back(bgrx);
+  }
+  for (const auto& format : {tvk3_test::monochrome_dithered, tvk3_test::colour_dithered,
+                             tvk3_test::grey_contone, tvk3_test::rgb_contone}) {
+    start(format);
+    driver->begin_raster(70, 40, 16, 16, 600);
+    mark();
+    for (const bytes& r : rgb_rows)
+      driver->send_raster_row(static_cast<int>(r.size() / 3), r.data(), 24, 0, 0, 0);
+    const std::string from_rgb = since();
+    driver->end_raster();
+    driver->begin_raster(70, 40, 16, 16, 600);
+    mark();
+    for (const bytes& r : bgrx_rows)
+      driver->send_raster_row32(static_cast<int>(r.size() / 4), r.data(), 24);
+    EXPECT_EQ(readable(from_rgb), readable(since())) << format.name;
+    driver->end_picture_all();
+  }
+}
+
 // --- Dithering ------------------------------------------------------------------------
 
 int cells_set(HPGL2_Driver& driver, unsigned char value) {
