@@ -46,6 +46,8 @@ class fake_shared_image {
   // The band number (1-based) answered with no band, and bands without pixels.
   int fail_band = 0;
   bool without_pixels = false;
+  // When positive, the stride the bands claim (rows stay where they are).
+  int claimed_stride = 0;
   // The colours a palette-wanting request gets in its table.
   std::function<HT_RGB32(int)> palette = [](int i) { return HT_RGB32::rgb(i, i, i); };
 
@@ -94,7 +96,7 @@ class fake_shared_image {
     self.m_band.pixels =
         self.without_pixels || self.m_bytes.empty() ? nullptr : self.m_bytes.data();
     if (self.without_pixels) self.m_band.pixels = nullptr;
-    self.m_band.stride = stride;
+    self.m_band.stride = self.claimed_stride > 0 ? self.claimed_stride : stride;
     self.m_band.row_count = rows;
     return &self.m_band;
   }

@@ -10,6 +10,7 @@
 #include "description/optional_commands.h"
 #include "driver/image_geometry.h"
 #include "host/actions.h"
+#include "host/object.h"
 #include "host/standard_routines.h"
 #include "tests/driver/fake_shared_image.h"
 #include "tests/driver/raster_fixture.h"
@@ -220,6 +221,17 @@ TEST_F(images_test, RgbBandWithoutPixelsIsWhite) {
   EXPECT_EQ(occurrences(job, bytes_of("<ESC>*b2m2W<F5><FF>")), 2u) << readable(job);
 }
 
+// A band whose stride is smaller than its rows need is read within the
+// stride only: the rows are as long as the stride allows.
+TEST_F(images_test, ShortStrideIsNotReadPast) {
+  start_images(tvk3_test::rgb_contone, rgb_colours, 6);
+  fake_shared_image image(3, 2, [](int x, int) { return HT_RGB32::rgb(x, 10 + x, 20 + x); });
+  image.claimed_stride = 5;
+  const std::string job = draw(image, {0, 1, 0});
+  EXPECT_EQ(occurrences(job, bytes_of("<ESC>*b0m3W<00><0A><14>")), 1u) << readable(job);
+  EXPECT_EQ(transfers(job), 2u);
+}
+
 // The palette from the host arrives with the first band; the raster starts
 // after it and later requests do not ask again.
 TEST_F(images_test, IndexedPaletteFromTheHostComesWithTheFirstBand) {
@@ -285,6 +297,24 @@ TEST_F(images_test, PixelBufferLandsWhereTheSharedImageOfItsRectangleLands) {
   EXPECT_NE(from_buffer.find(bytes_of("<ESC>*b0m9W<12><11><10><0F><0E><0D><0C><0B><0A>")),
             std::string::npos)
       << readable(from_buffer);
+}
+
+// Without its host row buffer the RGB routine uses the row scratch buffer.
+TEST_F(images_test, RgbBufferWithoutHostMemoryUsesTheScratchRow) {
+  start_images(tvk3_test::rgb_contone, rgb_colours, 0);
+  const bytes buffer{1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255};
+  const HT_DCI_Point start{0, 1, 0}, end{1, 0, 0};
+  auto action = driver->actions().get<HT_DCI_Pixel_Image_Action>(HT_ACTION_DCI_RGB32_IMAGE);
+  mark();
+  action(driver.get(), &plain, &start, &end, 8, buffer.data());
+  const std::string with_memory = since();
+  HD_Fail_Allocation_After(0);
+  action(driver.get(), &plain, &start, &end, 8, buffer.data());
+  HD_Fail_Allocation_After(-1);
+  EXPECT_EQ(readable(since()), readable(with_memory));
+  EXPECT_NE(with_memory.find(bytes_of("<ESC>*b0m6W<0C><0B><0A><09><08><07>")), std::string::npos)
+      << readable(with_memory);
+  EXPECT_FALSE(driver->aborted());
 }
 
 TEST_F(images_test, PixelBufferCancellationClosesTheBlock) {
