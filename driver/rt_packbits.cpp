@@ -28,11 +28,14 @@ int first_zero_byte(std::uint64_t v) {
   return marks == 0 ? 8 : std::countr_zero(marks) / 8;
 }
 
-// The end of the run of bytes equal to bytes[at].
+// The end of the run of bytes equal to bytes[at]: 16 bytes a step while no
+// byte differs, then the first that does.
 int run_end(const unsigned char* bytes, int at, int length) {
   const unsigned char value = bytes[at];
   const std::uint64_t pattern = ones * value;
   int i = at + 1;
+  while (i + 16 <= length && ((load8(bytes + i) ^ pattern) | (load8(bytes + i + 8) ^ pattern)) == 0)
+    i += 16;
   while (i + 8 <= length) {
     const std::uint64_t diff = load8(bytes + i) ^ pattern;
     if (diff != 0) return i + std::countr_zero(diff) / 8;
@@ -42,9 +45,16 @@ int run_end(const unsigned char* bytes, int at, int length) {
   return i;
 }
 
-// The first position k >= at with bytes[k] == bytes[k + 1], or length.
+// Marks the zero bytes of v (and maybe bytes above a zero byte).
+std::uint64_t zero_marks(std::uint64_t v) { return (v - ones) & ~v & highs; }
+
+// The first position k >= at with bytes[k] == bytes[k + 1], or length: 16
+// neighbour pairs a step while none is equal.
 int next_pair(const unsigned char* bytes, int at, int length) {
   int i = at;
+  while (i + 17 <= length && (zero_marks(load8(bytes + i) ^ load8(bytes + i + 1)) |
+                              zero_marks(load8(bytes + i + 8) ^ load8(bytes + i + 9))) == 0)
+    i += 16;
   while (i + 9 <= length) {
     const int k = first_zero_byte(load8(bytes + i) ^ load8(bytes + i + 1));
     if (k < 8) return i + k;
