@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
+#include "driver/device_rounding.h"
 #include "driver/drawing_boundary.h"
 #include "driver/image_geometry.h"
 #include "host/object.h"
@@ -58,14 +61,13 @@ void draw_shared_image(HT_Renderer_Data* device, const HT_Rendition* rendition,
   });
 }
 
-// The float point is truncated toward zero.
+// The float point is truncated toward zero (clamped to the integer range).
 void draw_shared_image_float(HT_Renderer_Data* device, const HT_Rendition* rendition,
                              const HT_Point* point, HT_Shared_Image* image) {
   at_drawing_boundary(device, [&] {
     if (!point) return;
-    const HT_DCI_Point whole{static_cast<std::int32_t>(point->x),
-                             static_cast<std::int32_t>(point->y),
-                             static_cast<std::int32_t>(point->z)};
+    const HT_DCI_Point whole{clamp_truncate(point->x), clamp_truncate(point->y),
+                             clamp_truncate(point->z)};
     on(device).draw_shared_image(rendition, whole, image);
   });
 }
@@ -78,11 +80,16 @@ bool HPGL2_Driver::place_buffer_image(const HT_DCI_Point& start, const HT_DCI_Po
                                       int row_bytes, const unsigned char* pixels,
                                       buffer_image& placed) const {
   if (!raster_images_supported()) return false;
-  const int width = std::abs(start.x - end.x) + 1;
-  const int height = start.y - end.y + 1;
-  if (height <= 0 || row_bytes <= 0 || !pixels) return false;
-  const int right = m_current_options.window_extent().x_max;
-  placed = {right - std::max(start.x, end.x), end.y, width, height};
+  // In 64 bits: sizes and corners that do not fit device coordinates draw nothing.
+  const std::int64_t width = std::llabs(std::int64_t{start.x} - end.x) + 1;
+  const std::int64_t height = std::int64_t{start.y} - end.y + 1;
+  const std::int64_t corner_x =
+      std::int64_t{m_current_options.window_extent().x_max} - std::max(start.x, end.x);
+  constexpr std::int64_t largest = std::numeric_limits<std::int32_t>::max();
+  if (height <= 0 || height > largest || width > largest || row_bytes <= 0 || !pixels ||
+      corner_x < -largest || corner_x > largest)
+    return false;
+  placed = {static_cast<int>(corner_x), end.y, static_cast<int>(width), static_cast<int>(height)};
   return true;
 }
 

@@ -5,8 +5,11 @@
 // block before the picture is aborted.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
+#include <limits>
 
 #include "driver/hpgl2_driver.h"
 #include "driver/image_geometry.h"
@@ -189,7 +192,9 @@ void image_worker::send_row(const unsigned char* row, int stride) {
 void image_worker::run(const HT_DCI_Point& corner) {
   const double f = d.m_raster.reduction_factor;
   const int rows = desc.y1 - desc.y0 + 1;
-  if (w <= 0 || h <= 0 || rows <= 0) return;
+  // Rows of RGB bytes must fit the scratch buffer's int size.
+  constexpr int widest = std::numeric_limits<int>::max() / 3 - 8;
+  if (w <= 0 || h <= 0 || rows <= 0 || w > widest) return;
   const bool from_host = kind == worker_kind::indexed && d.m_raster.palette_from_host;
 
   const bool driver_palette = kind == worker_kind::indexed && !from_host;
@@ -220,7 +225,7 @@ void image_worker::run(const HT_DCI_Point& corner) {
   long bits = g;
   long budget = band_budget;
   if (kind == worker_kind::rgb) {
-    bits = reduced_size(w * 32, f);
+    bits = static_cast<long>(std::ceil(static_cast<double>(w) * 32.0 / f));
     if (f == 1.0 && d.m_raster.transparency && !clipped) budget = small_band_budget;
   }
   const long per_band = band_rows(bits, budget, desc.transparent_background);
@@ -277,11 +282,22 @@ void HPGL2_Driver::draw_shared_image(const HT_Rendition* rendition, const HT_DCI
                                      HT_Shared_Image* image) {
   if (!image || !raster_images_supported()) return;
   if (image->depth == 8) {
-    const int right = m_current_options.window_extent().x_max;
-    const HT_DCI_Point start{right - point.x, point.y, 0};
-    const HT_DCI_Point end{right - point.x - image->width + 1, point.y - image->height + 1, 0};
-    const HT_Rendition plain;
-    render_shared_image(rendition ? *rendition : plain, start, end, *image);
+    // In 64 bits: corners outside the device coordinates draw nothing.
+    const std::int64_t right = m_current_options.window_extent().x_max;
+    const std::int64_t corners[4] = {right - point.x, point.y, right - point.x - image->width + 1,
+                                     std::int64_t{point.y} - image->height + 1};
+    const bool representable = std::all_of(std::begin(corners), std::end(corners), [](auto v) {
+      return v >= std::numeric_limits<std::int32_t>::min() &&
+             v <= std::numeric_limits<std::int32_t>::max();
+    });
+    if (representable) {
+      const HT_DCI_Point start{static_cast<std::int32_t>(corners[0]),
+                               static_cast<std::int32_t>(corners[1]), 0};
+      const HT_DCI_Point end{static_cast<std::int32_t>(corners[2]),
+                             static_cast<std::int32_t>(corners[3]), 0};
+      const HT_Rendition plain;
+      render_shared_image(rendition ? *rendition : plain, start, end, *image);
+    }
   } else {
     HD_Standard_Draw_DCI_Image(this, rendition, &point, image);
   }

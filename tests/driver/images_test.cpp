@@ -4,6 +4,8 @@
 // arithmetic.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -163,6 +165,22 @@ TEST_F(images_test, ImageWithoutAreaOrRowsDrawsNothing) {
   fake_shared_image no_rows(10, 10, grey_ramp);
   no_rows.image.description.y1 = -1;
   EXPECT_EQ(draw(no_rows, {0, 9, 0}), "");
+}
+
+// Corners beyond the device coordinates draw nothing (and overflow nothing).
+TEST_F(images_test, CornersBeyondDeviceCoordinatesDrawNothing) {
+  start_images(tvk3_test::rgb_contone, rgb_colours, 6);
+  fake_shared_image image(4, 2, grey_ramp);
+  mark();
+  const HT_Point far{-3e9f, 1e20f, 0.0f};
+  driver->actions().get<HT_DC_Shared_Image_Action>(HT_ACTION_DC_IMAGE)(driver.get(), &plain, &far,
+                                                                       &image.image);
+  EXPECT_EQ(since(), "");
+  const bytes buffer(16, 1);
+  const HT_DCI_Point start{std::numeric_limits<std::int32_t>::min(), 0, 0}, end{2000000000, 0, 0};
+  driver->actions().get<HT_DCI_Pixel_Image_Action>(HT_ACTION_DCI_RGB32_IMAGE)(
+      driver.get(), &plain, &start, &end, 16, buffer.data());
+  EXPECT_EQ(since(), "");
 }
 
 // The float point is truncated toward zero before the mapping.
