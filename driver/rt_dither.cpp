@@ -31,12 +31,14 @@ inline unsigned char pack_flags(const unsigned char* flags) {
   return static_cast<unsigned char>((x * 0x8040201008040201ull) >> 56);
 }
 
-// A whole group of 16 pixels: the flags first (independent compares), then
-// two packs.
-template <class Below>
-inline void put_full_group(Below below, unsigned char*& plane) {
+// A whole group of 16 pixels: the 16 values, then their 16 compares (side
+// by side, which the compiler turns into vector compares), then two packs.
+template <class Value>
+inline void put_full_group(Value value, const std::uint16_t* limit, unsigned char*& plane) {
+  std::uint16_t values[16];
+  for (std::size_t c = 0; c < 16; ++c) values[c] = static_cast<std::uint16_t>(value(c));
   unsigned char flags[16];
-  for (std::size_t c = 0; c < 16; ++c) flags[c] = below(c) ? 1 : 0;
+  for (std::size_t c = 0; c < 16; ++c) flags[c] = values[c] < limit[c] ? 1 : 0;
   *plane++ = pack_flags(flags);
   *plane++ = pack_flags(flags + 8);
 }
@@ -49,13 +51,13 @@ void dither_values(const unsigned char* values, std::size_t step, std::size_t n,
   std::size_t x = 0;
   if (step == 1) {
     for (; x + 16 <= n; x += 16, values += 16)
-      put_full_group([&](std::size_t c) { return values[c] < limit[c]; }, plane);
+      put_full_group([&](std::size_t c) { return values[c]; }, limit, plane);
   } else if (step == 3) {
     for (; x + 16 <= n; x += 16, values += 48)
-      put_full_group([&](std::size_t c) { return values[3 * c] < limit[c]; }, plane);
+      put_full_group([&](std::size_t c) { return values[3 * c]; }, limit, plane);
   } else {
     for (; x + 16 <= n; x += 16, values += 16 * step)
-      put_full_group([&](std::size_t c) { return values[c * step] < limit[c]; }, plane);
+      put_full_group([&](std::size_t c) { return values[c * step]; }, limit, plane);
   }
   if (x == n) return;
   unsigned bits = 0;
@@ -68,7 +70,7 @@ void dither_grey_of_rgb(const unsigned char* rgb, std::size_t n, int row, unsign
   const std::uint16_t* limit = dither_grey_sum_limits[static_cast<unsigned>(row) & 15].data();
   std::size_t x = 0;
   for (; x + 16 <= n; x += 16, rgb += 48)
-    put_full_group([&](std::size_t c) { return grey_sum(rgb + 3 * c) < limit[c]; }, plane);
+    put_full_group([&](std::size_t c) { return grey_sum(rgb + 3 * c); }, limit, plane);
   if (x == n) return;
   unsigned bits = 0;
   for (std::size_t c = 0; x + c < n; ++c)
