@@ -7,11 +7,11 @@
 
 #include <array>
 
+#include "host/shared_image.h"
 #include "host/types.h"
 
 class HT_Renderer_Data;
 class HT_Rendition;
-class HT_Shared_Image;
 
 enum HT_Action_Index : int {
   HT_ACTION_DC_POLYTRIANGLE = 12,

@@ -26,11 +26,11 @@
 #pragma once
 
 #include "host/actions.h"
+#include "host/shared_image.h"
 #include "host/types.h"
 
 class HT_Renderer_Data;
 class HT_Rendition;
-class HT_Shared_Image;
 
 // The largest polygon the routines hand a device at once.
 inline constexpr int HD_Standard_Max_Polygon_Vertices = 1024;
