@@ -11,6 +11,7 @@
 #include "demo_picture.h"
 #include "driver_module.h"
 #include "inspect_run.h"
+#include "image_actions.h"
 #include "picture_file.h"
 #include "platform/platform.h"
 #include "plot_session.h"
@@ -62,6 +63,7 @@ int run(int argc, char** argv) {
       request.pictures = tvk3_plot::demo_pictures();
       request.output_path = output_path.empty() ? std::string("demo.prn") : output_path;
     } else {
+      tvk3_plot::set_image_folder(tvk3_plot::folder_of(picture_path));
       request.pictures = tvk3_plot::read_picture_file(picture_path);
       request.picture_source = picture_path;
       if (output_path.empty()) {

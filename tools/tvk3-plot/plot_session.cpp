@@ -9,6 +9,7 @@
 #include "actions.h"
 #include "describe.h"
 #include "driver_module.h"
+#include "image_actions.h"
 #include "host/caps_loader.h"
 #include "host/class_factory.h"
 #include "host/plotter_io.h"
@@ -116,7 +117,10 @@ int run_plot(const plot_request& request) {
     return static_cast<HT_Plotter_IO*>(io);
   });
   struct restore_maker {
-    ~restore_maker() { HD_Set_Plotter_IO_Maker(nullptr); }
+    ~restore_maker() {
+      HD_Set_Plotter_IO_Maker(nullptr);
+      set_band_observer(nullptr);
+    }
   } restore;
 
   HT_Smart_Pointer<progress_display> monitor(
@@ -148,6 +152,10 @@ int run_plot(const plot_request& request) {
       device->begin_picture_all(document);
       long done = 0;
       const long total = static_cast<long>(p.size());
+      // Large images advance the progress band by band.
+      set_band_observer([&](int band, int bands) {
+        monitor->band_progress(number, done, total, band, bands, channel ? channel->bytes_written() : 0);
+      });
       for (const prepared_action& action : p) {
         if (monitor->cancelled() || monitor->failure_reported()) break;
         action(*device);

@@ -15,6 +15,9 @@ class progress_display : public HT_Plot_Progress_Monitor {
   ~progress_display() override;
   void progress(int picture, long actions_done, long actions_total,
                 std::uint64_t bytes_written) override;
+  // Progress inside a long action: band `band` of `bands` of a shared image.
+  void band_progress(int picture, long actions_done, long actions_total, int band, int bands,
+                     std::uint64_t bytes_written);
   // Ends the progress line.
   void finish();
 
