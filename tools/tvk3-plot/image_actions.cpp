@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -128,11 +129,17 @@ std::shared_ptr<const HT_Pixel_Source> open_generator(const field_reader& in, co
   }
 }
 
-// Exactly one of the two keys.
-void need_one_of(const field_reader& in, const json& action, const char* a, const char* b) {
-  const bool has_a = action.contains(a), has_b = action.contains(b);
-  if (has_a == has_b)
-    in.refuse(std::string("give one of \"") + a + "\" and \"" + b + "\"" + (has_a ? ", not both" : ""));
+// Exactly one of the keys.
+void need_one_of(const field_reader& in, const json& action, std::initializer_list<const char*> keys) {
+  int given = 0;
+  std::string names;
+  std::size_t i = 0;
+  for (const char* key : keys) {
+    given += action.contains(key) ? 1 : 0;
+    names += std::string(i == 0 ? "" : i + 1 == keys.size() ? " and " : ", ") + "\"" + key + "\"";
+    ++i;
+  }
+  if (given != 1) in.refuse("give one of " + names + (given > 1 ? ", not more" : ""));
 }
 
 // --- "image": pixel-buffer images -----------------------------------------------
@@ -238,10 +245,11 @@ prepared_action prepare_buffer_image(const field_reader& in, const json& action,
     if (format == nullptr) in.wrong("bitonal_format", "a bitonal format of the host (0 to 3)");
   }
 
-  need_one_of(in, action, "file", "fill");
+  need_one_of(in, action, {"file", "generator", "fill"});
   std::shared_ptr<const HT_Pixel_Source> source =
-      action.contains("file") ? open_file(in, action["file"])
-                              : std::make_shared<fill_source>(in.color(action["fill"], "fill"));
+      action.contains("file")        ? open_file(in, action["file"])
+      : action.contains("generator") ? open_generator(in, action["generator"])
+                                     : std::make_shared<fill_source>(in.color(action["fill"], "fill"));
   const std::int64_t row_bytes = kind == buffer_kind::bitonal ? (w + 7) / 8 : kind == buffer_kind::index8 ? w : 4 * w;
   return [=](HT_Renderer_Data& d) {
     const HT_Palette* palette = d.current_options().palette();
@@ -296,7 +304,7 @@ prepared_action prepare_shared_image(const field_reader& in, const json& action,
     r->set_contour_clip(clip.get());
   }
 
-  need_one_of(in, action, "file", "generator");
+  need_one_of(in, action, {"file", "generator"});
   std::shared_ptr<const HT_Pixel_Source> source =
       action.contains("file") ? open_file(in, action["file"]) : open_generator(in, action["generator"]);
   auto image = std::make_shared<HT_Source_Shared_Image>(std::move(source), settings);

@@ -1,5 +1,6 @@
 // The picture file's image actions: "image" (a pixel-buffer image, bitonal,
-// Index8 or RGB32, from an image file or a fill colour) and "shared_image"
+// Index8 or RGB32, from an image file, a generator or a fill colour, scaled
+// to the rectangle from start to end) and "shared_image"
 // (a shared image from an image file or a generator, which the device pulls
 // band by band). Image files are decoded when the action is read, so that a
 // file that cannot be used stops the run before any job is written.
