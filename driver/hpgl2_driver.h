@@ -8,28 +8,38 @@
 // (renderer.h), 29 to 101 the driver's own.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "description/custom_property_copies.h"
 #include "driver/attribute_cache.h"
 #include "driver/command.h"
+#include "driver/rt_row_buffers.h"
 #include "host/plotter_io.h"
 #include "host/plotter_objects.h"
 #include "host/progress.h"
 #include "host/renderer.h"
 #include "host/rendition.h"
-
-class HT_Shared_Image;
-struct HT_Band_Request;
+#include "host/shared_image.h"
 
 namespace tvk3 {
 struct vector_drawing;
-}
+struct image_worker;
+// The clip polygon of a band request: points as x, y pairs and the sizes of
+// its contours, kept by the image worker until the image is done.
+struct band_clip {
+  std::vector<std::int32_t> points;
+  std::vector<std::int32_t> contour_sizes;
+};
+}  // namespace tvk3
 
 class HPGL2_Driver : public HT_Plotter_Device_Data {
   // The drawing callbacks record the pen position where a primitive leaves it.
   friend struct tvk3::vector_drawing;
+  // The shared-image worker reads the image state and the options.
+  friend struct tvk3::image_worker;
 
  public:
   HPGL2_Driver();
@@ -132,11 +142,30 @@ class HPGL2_Driver : public HT_Plotter_Device_Data {
   virtual void allocate_row_buffer(int size);                                 // 95
   virtual void free_row_buffer();                                             // 96
   // Image rendering.
-  virtual void choose_image_method(int mode, HT_Shared_Image* image);                   // 97
-  virtual void prepare_band_request(HT_Shared_Image* image, HT_Band_Request& request);  // 98
-  virtual int count_palette_entries_in_use(const HT_Palette& palette) const;            // 99
-  virtual int no_transparent_index() const;                                             // 100
-  virtual bool raster_images_supported() const;                                         // 101
+  virtual void choose_image_method(int mode, const HT_Image_Description& image);  // 97
+  // Fills the request for the rendering method; returns the source row count.
+  virtual int prepare_band_request(const HT_Image_Description& image,
+                                   const HT_RGB32& rendition_color, int source_width,
+                                   int source_height, HT_RGB32* palette_table,
+                                   const HT_Palette* palette, const HT_Rendition& rendition,
+                                   HT_Band_Request& request, tvk3::band_clip& clip);  // 98
+  virtual int count_palette_entries_in_use(const HT_Palette& palette) const;          // 99
+  virtual int no_transparent_index() const;                                           // 100
+  virtual bool raster_images_supported() const;                                       // 101
+
+  // --- Images (image_routines.cpp, images.cpp, image_workers.cpp) -----------------
+  // The pixel-buffer images: start and end corner, row length in bytes, the
+  // rows; the bitonal one also its bitonal format.
+  void draw_bitonal_buffer(const HT_Rendition* rendition, const HT_DCI_Point& start,
+                           const HT_DCI_Point& end, int row_bytes, const unsigned char* pixels,
+                           int format);
+  void draw_index8_buffer(const HT_Rendition* rendition, const HT_DCI_Point& start,
+                          const HT_DCI_Point& end, int row_bytes, const unsigned char* pixels);
+  void draw_rgb32_buffer(const HT_Rendition* rendition, const HT_DCI_Point& start,
+                         const HT_DCI_Point& end, int row_bytes, const unsigned char* pixels);
+  // A shared image whose start corner is point (device units, before mapping).
+  void draw_shared_image(const HT_Rendition* rendition, const HT_DCI_Point& point,
+                         HT_Shared_Image* image);
 
   // Memory ran out inside the picture (the drawing callbacks and the picture
   // cycle call this): the picture is aborted like a cancelled one, with the
@@ -163,6 +192,30 @@ class HPGL2_Driver : public HT_Plotter_Device_Data {
   std::uint32_t optional_rtl_cmds() const { return m_optional_rtl_cmds; }
   int image_mode(int which) const { return m_image_modes[which == 0 ? 0 : 1]; }
   int image_quality() const { return m_image_quality; }
+  bool rotated_page() const { return m_rotated != 0; }
+  int black_pen_number() const { return m_black_pen; }
+  double reduction_factor() const { return m_raster.reduction_factor; }
+  int rendering_method() const { return m_raster.rendering_method; }
+  bool expand_to_rgb() const { return m_raster.expand_to_rgb; }
+  bool palette_from_host() const { return m_raster.palette_from_host; }
+  bool raster_transparency() const { return m_raster.transparency; }
+  const std::array<std::int32_t, 3>& raster_palette_entry(int index) const {
+    return m_raster.palette.at(static_cast<std::size_t>(index));
+  }
+  // The dithered bit planes of the last row (dither_row): plane 0 cyan (or
+  // grey), 1 magenta, 2 yellow.
+  const unsigned char* raster_plane(int plane) const {
+    return m_raster_rows.planes[plane == 1 ? 1 : plane == 2 ? 2 : 0].data();
+  }
+  // The component rows dither_row and row_to_grey read (0 red, 1 green, 2 blue).
+  unsigned char* raster_component_row(int component) {
+    m_raster_rows.reserve_pixels(tvk3::raster_row_buffers::initial_pixels);
+    return (component == 1   ? m_raster_rows.green
+            : component == 2 ? m_raster_rows.blue
+                             : m_raster_rows.red)
+        .data();
+  }
+  const unsigned char* raster_interleaved_row() const { return m_raster_rows.interleaved.data(); }
   HT_Plot_Progress_Monitor* progress_monitor() const { return m_progress; }
   // The option handles registered in option table `table` (0 or 1):
   // 0 "DrawRectIfNoRasterSupport", 1 "FreezeAnchor".
@@ -194,6 +247,22 @@ class HPGL2_Driver : public HT_Plotter_Device_Data {
   // Converts wide text to code page 1252 (one byte per unit) and writes it.
   void write_text(const char16_t* text, std::size_t length);
   void write_text(std::u16string_view text) { write_text(text.data(), text.size()); }
+
+  // Raster rows (rt_raster.cpp): the component rows of count pixels in the
+  // picture's format, and one plane or row with its transfer header.
+  void send_component_rows(int count);
+  void send_raster_bytes(const unsigned char* bytes, std::size_t length, char terminator);
+  // The black pen, defined first when there is none (pens.cpp).
+  int black_pen();
+  // An 8-bit shared image between its mapped start and end corners.
+  void render_shared_image(const HT_Rendition& rendition, const HT_DCI_Point& start,
+                           const HT_DCI_Point& end, HT_Shared_Image& image);
+  // The corner, size and rows of a pixel-buffer image; false when it has none.
+  struct buffer_image {
+    int corner_x, corner_y, width, height;
+  };
+  bool place_buffer_image(const HT_DCI_Point& start, const HT_DCI_Point& end, int row_bytes,
+                          const unsigned char* pixels, buffer_image& placed) const;
 
   HT_Smart_Pointer<HT_Plotter_IO> m_plotter_io;
   std::uint32_t m_optional_hpgl2_cmds = 0;
@@ -232,9 +301,14 @@ class HPGL2_Driver : public HT_Plotter_Device_Data {
     int rendering_method = 3;
     bool expand_to_rgb = false;
     bool palette_from_host = false;
-    unsigned char* row_buffer = nullptr;
-    int row_buffer_size = 0;
+    // Red, green and blue of each index, for 8-bit indexed rows; never sent.
+    std::array<std::array<std::int32_t, 3>, 256> palette{};
+    // The row scratch buffer of the image being drawn (allocate_row_buffer).
+    std::vector<unsigned char> row_buffer;
   } m_raster;
+  tvk3::raster_row_buffers m_raster_rows;
+  // The PackBits input copy of packbits_encode, walked by next_packbits_run.
+  std::vector<unsigned char> m_packbits_input;
   std::int32_t m_source_index = -1;
   std::int32_t m_roll_standard = 0;
   HT_Option* m_option_handles[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};

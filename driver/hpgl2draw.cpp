@@ -365,18 +365,6 @@ void draw_elliptical_arc(HT_Renderer_Data* device, const HT_Rendition* rendition
   });
 }
 
-// Shared images come with the raster output; until then they are handed to
-// the host's standard image routine.
-void draw_shared_image(HT_Renderer_Data* device, const HT_Rendition* rendition,
-                       const HT_DCI_Point* point, HT_Shared_Image* image) {
-  at_drawing_boundary(device, [&] { HD_Standard_Draw_DCI_Image(device, rendition, point, image); });
-}
-
-void draw_shared_image_float(HT_Renderer_Data* device, const HT_Rendition* rendition,
-                             const HT_Point* point, HT_Shared_Image* image) {
-  at_drawing_boundary(device, [&] { HD_Standard_Draw_DC_Image(device, rendition, point, image); });
-}
-
 void discard_request(HT_Renderer_Data*, const HT_Rendition*, int, const void*) {}
 
 }  // namespace tvk3

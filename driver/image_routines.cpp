@@ -1,10 +1,19 @@
-// The driver's own image actions. Until the driver renders these images
-// itself they go to the host's standard routines.
+// The driver's own image actions: bitonal, Index8 and RGB32 pixel buffers,
+// installed by colour system, and the shared-image actions. A pixel buffer is
+// one raster block: the pen goes to the same mapped corner a shared image of
+// the same rectangle uses, and the rows go out from the last to the first,
+// each reversed, as the E - x mapping of the page needs.
 #include "driver/image_routines.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <type_traits>
 
 #include "driver/drawing_boundary.h"
+#include "driver/image_geometry.h"
+#include "host/object.h"
+#include "host/palette.h"
 #include "host/standard_routines.h"
 
 namespace tvk3 {
@@ -13,11 +22,16 @@ static_assert(std::is_same_v<decltype(&draw_bitonal_image), HT_DCI_Bitonal_Image
 static_assert(std::is_same_v<decltype(&draw_index8_image), HT_DCI_Pixel_Image_Action>);
 static_assert(std::is_same_v<decltype(&draw_rgb32_image), HT_DCI_Pixel_Image_Action>);
 
+namespace {
+HPGL2_Driver& on(HT_Renderer_Data* device) { return *static_cast<HPGL2_Driver*>(device); }
+}  // namespace
+
 void draw_bitonal_image(HT_Renderer_Data* device, const HT_Rendition* rendition,
                         const HT_DCI_Point* start, const HT_DCI_Point* end, int row_bytes,
                         const unsigned char* pixels, int format) {
   at_drawing_boundary(device, [&] {
-    HD_Standard_Draw_DCI_Bitonal_Image(device, rendition, start, end, row_bytes, pixels, format);
+    if (start && end)
+      on(device).draw_bitonal_buffer(rendition, *start, *end, row_bytes, pixels, format);
   });
 }
 
@@ -25,7 +39,7 @@ void draw_index8_image(HT_Renderer_Data* device, const HT_Rendition* rendition,
                        const HT_DCI_Point* start, const HT_DCI_Point* end, int row_bytes,
                        const unsigned char* pixels) {
   at_drawing_boundary(device, [&] {
-    HD_Standard_Draw_DCI_Index8_Image(device, rendition, start, end, row_bytes, pixels);
+    if (start && end) on(device).draw_index8_buffer(rendition, *start, *end, row_bytes, pixels);
   });
 }
 
@@ -33,8 +47,142 @@ void draw_rgb32_image(HT_Renderer_Data* device, const HT_Rendition* rendition,
                       const HT_DCI_Point* start, const HT_DCI_Point* end, int row_bytes,
                       const unsigned char* pixels) {
   at_drawing_boundary(device, [&] {
-    HD_Standard_Draw_DCI_RGB32_Image(device, rendition, start, end, row_bytes, pixels);
+    if (start && end) on(device).draw_rgb32_buffer(rendition, *start, *end, row_bytes, pixels);
+  });
+}
+
+void draw_shared_image(HT_Renderer_Data* device, const HT_Rendition* rendition,
+                       const HT_DCI_Point* point, HT_Shared_Image* image) {
+  at_drawing_boundary(device, [&] {
+    if (point) on(device).draw_shared_image(rendition, *point, image);
+  });
+}
+
+// The float point is truncated toward zero.
+void draw_shared_image_float(HT_Renderer_Data* device, const HT_Rendition* rendition,
+                             const HT_Point* point, HT_Shared_Image* image) {
+  at_drawing_boundary(device, [&] {
+    if (!point) return;
+    const HT_DCI_Point whole{static_cast<std::int32_t>(point->x),
+                             static_cast<std::int32_t>(point->y),
+                             static_cast<std::int32_t>(point->z)};
+    on(device).draw_shared_image(rendition, whole, image);
   });
 }
 
 }  // namespace tvk3
+
+// The mapped corner T of the rectangle between start and end: the same corner
+// a shared image of that rectangle moves to.
+bool HPGL2_Driver::place_buffer_image(const HT_DCI_Point& start, const HT_DCI_Point& end,
+                                      int row_bytes, const unsigned char* pixels,
+                                      buffer_image& placed) const {
+  if (!raster_images_supported()) return false;
+  const int width = std::abs(start.x - end.x) + 1;
+  const int height = start.y - end.y + 1;
+  if (height <= 0 || row_bytes <= 0 || !pixels) return false;
+  const int right = m_current_options.window_extent().x_max;
+  placed = {right - std::max(start.x, end.x), end.y, width, height};
+  return true;
+}
+
+namespace {
+// Sends the rows of a pixel buffer from the last to the first, each through
+// `send` after `reverse` has put it into the scratch row; stops on
+// cancellation. Returns false when the picture was cancelled.
+template <class Reverse, class Send>
+bool send_buffer_rows(HPGL2_Driver& d, const unsigned char* pixels, int row_bytes, int height,
+                      unsigned char* scratch, Reverse reverse, Send send) {
+  const auto length = static_cast<std::size_t>(row_bytes);
+  for (int r = height - 1; r >= 0; --r) {
+    reverse(pixels + static_cast<std::size_t>(r) * length, scratch);
+    send(scratch);
+    if (d.cancel_requested()) return false;
+  }
+  return true;
+}
+}  // namespace
+
+void HPGL2_Driver::draw_bitonal_buffer(const HT_Rendition* rendition, const HT_DCI_Point& start,
+                                       const HT_DCI_Point& end, int row_bytes,
+                                       const unsigned char* pixels, int format) {
+  if (format != m_current_options.bitonal_format()) {
+    HD_Standard_Draw_DCI_Bitonal_Image(this, rendition, &start, &end, row_bytes, pixels, format);
+    return;
+  }
+  buffer_image image{};
+  if (!place_buffer_image(start, end, row_bytes, pixels, image)) return;
+  move_to_image_corner(image.corner_x, image.corner_y, 0);
+  begin_raster(image.width, image.height, tvk3::destination_size(image.width, m_units_per_inch_x),
+               tvk3::destination_size(image.height, m_units_per_inch_y), m_units_per_inch_x);
+  allocate_row_buffer(row_bytes);
+  const auto length = static_cast<std::size_t>(row_bytes);
+  // Bytes in reverse order, the bits inside each byte as they are.
+  const bool done = send_buffer_rows(
+      *this, pixels, row_bytes, image.height, m_raster.row_buffer.data(),
+      [length](const unsigned char* row, unsigned char* out) {
+        std::reverse_copy(row, row + length, out);
+      },
+      [this, row_bytes](const unsigned char* row) { send_raster_row(row_bytes, row, 1, 0, 0, 0); });
+  free_row_buffer();
+  end_raster();
+  if (!done) abort_picture();
+}
+
+void HPGL2_Driver::draw_index8_buffer(const HT_Rendition*, const HT_DCI_Point& start,
+                                      const HT_DCI_Point& end, int row_bytes,
+                                      const unsigned char* pixels) {
+  buffer_image image{};
+  if (!place_buffer_image(start, end, row_bytes, pixels, image)) return;
+  move_to_image_corner(image.corner_x, image.corner_y, 0);
+  const HT_Palette* source = m_current_options.color_system() == HT_COLOR_SYSTEM_PEN_INDEXED
+                                 ? m_requested_options.palette()
+                                 : m_palette;
+  HT_Palette palette = source ? HT_Palette(*source) : HT_Palette();
+  palette.entry(0).color = HT_RGB32::rgb(255, 255, 255);
+  set_raster_palette_entry(255, 255, 255, 0);
+  for (int i = 1; i < HT_Palette::size; ++i) {
+    const HT_RGB32 c = palette.in_use(i) ? palette.entry(i).color : HT_RGB32::rgb(0, 0, 0);
+    set_raster_palette_entry(c.r, c.g, c.b, i);
+  }
+  begin_raster(image.width, image.height, tvk3::destination_size(image.width, m_units_per_inch_x),
+               tvk3::destination_size(image.height, m_units_per_inch_y), m_units_per_inch_x);
+  allocate_row_buffer(row_bytes);
+  const auto length = static_cast<std::size_t>(row_bytes);
+  const bool done = send_buffer_rows(
+      *this, pixels, row_bytes, image.height, m_raster.row_buffer.data(),
+      [length](const unsigned char* row, unsigned char* out) {
+        std::reverse_copy(row, row + length, out);
+      },
+      [this, row_bytes](const unsigned char* row) { send_raster_row(row_bytes, row, 8, 0, 0, 0); });
+  free_row_buffer();
+  end_raster();
+  if (!done) abort_picture();
+}
+
+void HPGL2_Driver::draw_rgb32_buffer(const HT_Rendition*, const HT_DCI_Point& start,
+                                     const HT_DCI_Point& end, int row_bytes,
+                                     const unsigned char* pixels) {
+  buffer_image image{};
+  if (!place_buffer_image(start, end, row_bytes, pixels, image)) return;
+  move_to_image_corner(image.corner_x, image.corner_y, 0);
+  begin_raster(image.width, image.height, tvk3::destination_size(image.width, m_units_per_inch_x),
+               tvk3::destination_size(image.height, m_units_per_inch_y), m_units_per_inch_x);
+  allocate_row_buffer(row_bytes);
+  const int count = row_bytes / 4;
+  const auto length = static_cast<std::size_t>(count) * 4;
+  // The host row buffer; without it the row scratch buffer serves.
+  auto* host_row = static_cast<unsigned char*>(HD_AllocateMemory(length > 0 ? length : 1));
+  unsigned char* row_space = host_row ? host_row : m_raster.row_buffer.data();
+  // Four-byte pixels in reverse order.
+  const bool done = send_buffer_rows(
+      *this, pixels, row_bytes, image.height, row_space,
+      [count](const unsigned char* row, unsigned char* out) {
+        for (int x = 0; x < count; ++x) std::memcpy(out + 4 * x, row + 4 * (count - 1 - x), 4);
+      },
+      [this, count](const unsigned char* row) { send_raster_row32(count, row, 24); });
+  if (host_row) HD_ReleaseMemory(host_row);
+  free_row_buffer();
+  end_raster();
+  if (!done) abort_picture();
+}

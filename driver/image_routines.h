@@ -1,8 +1,8 @@
 // The driver's own image actions, installed by the colour system set-up for
 // the image kinds the driver takes itself: bitonal images in monochrome,
 // Index8 images in pen-indexed colour, RGB32 images in RGB colour. Their
-// signatures are the host's image actions (host/actions.h).
-// For now each hands its image to the matching host standard routine.
+// signatures are the host's image actions (host/actions.h). Each sends its
+// image as one RTL raster block (HPGL2_Driver::draw_*_buffer).
 #pragma once
 
 #include "host/actions.h"

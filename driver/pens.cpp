@@ -269,7 +269,7 @@ void HPGL2_Driver::apply_pen(const HT_Rendition& rendition) {
       if (pen == 0) pen = 1;
       if (pen == selected) return;
       terminate_encoded();
-      select_pen(all_black ? m_black_pen : pen);
+      select_pen(all_black ? black_pen() : pen);
       selected = pen;
       return;
     }
@@ -277,13 +277,32 @@ void HPGL2_Driver::apply_pen(const HT_Rendition& rendition) {
       if (selected >= 1) return;
       terminate_encoded();
       const int pen = pen_for_color(rendition);
-      select_pen(all_black ? m_black_pen : pen);
+      select_pen(all_black ? black_pen() : pen);
       selected = 1;
       return;
     }
     default:
       return;
   }
+}
+
+// The black pen; when none is defined yet, the pen at the head of the
+// free-pen queue (pen 1 when the queue is empty) becomes black (PCpen,0,0,0),
+// so that Fill_Mode 1 never selects a pen that does not exist.
+int HPGL2_Driver::black_pen() {
+  if (m_black_pen >= 0) return m_black_pen;
+  int pen = 1;
+  if (!m_pen_numbers.empty()) {
+    pen = m_pen_numbers.front();
+    m_pen_numbers.pop_front();
+    m_pen_numbers.push_back(static_cast<short>(pen));
+  }
+  if (m_palette) {
+    m_palette->release_entry(pen);
+    m_palette->set_entry(pen, black);
+  }
+  pen_color(pen, 0, 0, 0);  // PCpen,0,0,0 records the black pen
+  return pen;
 }
 
 int HPGL2_Driver::pen_for_color(const HT_Rendition& rendition) {

@@ -489,6 +489,39 @@ TEST_F(pens_test, FillModeOneSelectsTheBlackPen) {
   }
 }
 
+// Fill_Mode 1 without a black pen (no pen was defined black, as in
+// monochrome): a pen from the free-pen queue, or pen 1, is made black first,
+// so that the selection never names pen -1.
+TEST_F(pens_test, FillModeOneDefinesTheBlackPenWhenThereIsNone) {
+  const struct {
+    const char* name;
+    int colour_mode;
+    const char* expected;
+  } cases[] = {
+      {"monochrome", 2, "PC1,0,0,0SP1"},
+  };
+  HT_ResColorMem entry;
+  entry.name = HT_String(u"Gray_600");
+  entry.item_keys = {HT_String(u"key0")};
+  host.caps().get_res_color_mem_capabilities()->entries().push_back(entry);
+  host.rcm().set_entry_name(entry.name);
+  host.rcm().set_selector(0);
+  host.caps().get_res_color_mem_capabilities()->color_descriptions().assign(
+      {HT_Color_Description{HT_String(u"key0"), 3, false}});
+  for (const auto& c : cases) {
+    host.remove_item(u"Fill_Mode");
+    host.set_long(u"Fill_Mode", 1);
+    host.remove_item(u"GraySW");
+    host.set_long(u"GraySW", 1);
+    host.rcm().set_color_mode(c.colour_mode);
+    start();
+    ASSERT_LT(driver->black_pen_number(), 0) << c.name << ": the picture has no black pen";
+    EXPECT_EQ(select(coloured(255, 0, 0)), c.expected) << c.name;
+    EXPECT_GE(driver->black_pen_number(), 1) << c.name;
+    driver->end_picture_all();
+  }
+}
+
 // --- Raster format -----------------------------------------------------------------
 
 TEST_F(pens_test, RasterFormatFromKindAndColourDescription) {

@@ -1,0 +1,321 @@
+// Shared images: the mapping of the image's point, the choice of a worker
+// (bitonal, indexed or RGB rows) and the worker that pulls the image from the
+// host band by band and hands its rows to the raster output. One raster
+// block per image; cancellation is looked at after every row and closes the
+// block before the picture is aborted.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
+
+#include "driver/hpgl2_driver.h"
+#include "driver/image_geometry.h"
+#include "host/palette.h"
+#include "host/standard_routines.h"
+
+namespace tvk3 {
+
+namespace {
+
+constexpr HT_RGB32 white = HT_RGB32::rgb(255, 255, 255);
+constexpr HT_RGB32 black = HT_RGB32::rgb(0, 0, 0);
+// The colour the host paints where a transparent image shows nothing.
+constexpr HT_RGB32 transparent_marker = HT_RGB32::rgb(255, 241, 250);
+// An opaque white pixel of a transparent RGB image is sent just off white,
+// because the printer leaves white transparent.
+constexpr HT_RGB32 opaque_white = HT_RGB32::rgb(255, 255, 254);
+
+// Input kinds of send_raster_row.
+constexpr int kind_bits = 1;
+constexpr int kind_index = 8;
+constexpr int kind_rgb = 24;
+
+enum class worker_kind { bitonal, indexed, rgb };
+
+// (w - w mod 4) + 4: a row of w pixels rounded up past a multiple of 4.
+int padded(int w) { return w - w % 4 + 4; }
+
+}  // namespace
+
+// The worker of one shared image. It lives for the image only.
+struct image_worker {
+  HPGL2_Driver& d;
+  const HT_Rendition& rendition;
+  HT_Shared_Image& image;
+  HT_Image_Description& desc;
+  worker_kind kind;
+  int w, h;
+  bool clipped;
+  bool raster_open = false;
+  // Colours of the 256 indices for rows expanded to RGB.
+  std::array<HT_RGB32, HT_Palette::size> expand_colours{};
+  // The table of colours the host may fill (indexed and bitonal requests).
+  std::array<HT_RGB32, HT_Palette::size> table{};
+  HT_RGB32 ink = black;
+  // The pixel format the band request asked for.
+  int format = HT_BAND_FORMAT_RGBA32;
+
+  void run(const HT_DCI_Point& corner);
+
+ private:
+  HT_Palette* source_palette() const;
+  void set_up_bitonal();
+  void set_up_indexed_from_driver(HT_Palette& palette);
+  void take_host_palette();
+  void start_raster();
+  // Sends band row `row` (null: a band without pixel data) of stride bytes.
+  void send_row(const unsigned char* row, int stride);
+  void release(HT_Band* band) {
+    desc.in_use = false;
+    if (band && desc.release) desc.release(band, desc.user_data, desc.fetch_context);
+  }
+  void finish() {
+    d.free_row_buffer();
+    if (raster_open) d.end_raster();
+  }
+};
+
+HT_Palette* image_worker::source_palette() const {
+  if (d.m_current_options.color_system() == HT_COLOR_SYSTEM_PEN_INDEXED)
+    return d.m_requested_options.palette();
+  return d.m_palette;
+}
+
+void image_worker::set_up_bitonal() {
+  ink =
+      d.m_raster.bilevel ? black : HT_RGB32::rgb(desc.color_red, desc.color_green, desc.color_blue);
+  if (desc.pixel_kind == 0 && !(clipped && !desc.transparent_background)) return;
+  HT_RGB32 col = desc.pixel_kind == 1 && desc.color_count_code == 2
+                     ? HT_RGB32::rgb(desc.color_red, desc.color_green, desc.color_blue)
+                     : black;
+  table[0] = transparent_marker;
+  table[1] = white;
+  table[2] = table[3] = col;
+  // Rows of a bilevel printer are black on white.
+  if (d.m_raster.bilevel) col = black;
+  if (desc.pixel_kind != 0) ink = col;
+  for (int i = 0; i < 4; ++i) {
+    const HT_RGB32 c = i < 2 ? white : col;
+    d.set_raster_palette_entry(c.r, c.g, c.b, i);
+  }
+}
+
+void image_worker::set_up_indexed_from_driver(HT_Palette& palette) {
+  palette.entry(0).color = white;
+  table[0] = desc.transparent_background ? transparent_marker : white;
+  expand_colours[0] = white;
+  d.set_raster_palette_entry(255, 255, 255, 0);
+  for (int i = 1; i < HT_Palette::size; ++i) {
+    const HT_RGB32 c = palette.in_use(i) ? palette.entry(i).color : black;
+    table[static_cast<std::size_t>(i)] = c;
+    expand_colours[static_cast<std::size_t>(i)] = c;
+    d.set_raster_palette_entry(c.r, c.g, c.b, i);
+  }
+}
+
+// The palette the host filled with the first band.
+void image_worker::take_host_palette() {
+  for (int i = 1; i < HT_Palette::size; ++i) {
+    const HT_RGB32 c = table[static_cast<std::size_t>(i)];
+    expand_colours[static_cast<std::size_t>(i)] = c;
+    d.set_raster_palette_entry(c.r, c.g, c.b, i);
+  }
+  const HT_RGB32 first = desc.transparent_background ? white : table[0];
+  expand_colours[0] = first;
+  d.set_raster_palette_entry(first.r, first.g, first.b, 0);
+}
+
+void image_worker::start_raster() {
+  const double f = d.m_raster.reduction_factor;
+  d.begin_raster(reduced_size(w, f), reduced_size(h, f), destination_size(w, d.m_units_per_inch_x),
+                 destination_size(h, d.m_units_per_inch_y), d.m_units_per_inch_x);
+  raster_open = true;
+}
+
+void image_worker::send_row(const unsigned char* row, int stride) {
+  std::vector<unsigned char>& scratch = d.m_raster.row_buffer;
+  if (format == HT_BAND_FORMAT_BITS) {
+    if (row && stride > 0) d.send_raster_row(stride, row, kind_bits, ink.r, ink.g, ink.b);
+    return;
+  }
+  if (format == HT_BAND_FORMAT_INDEX8) {
+    if (!row || stride <= 0) return;
+    if (!(kind == worker_kind::indexed && d.m_raster.expand_to_rgb)) {
+      d.send_raster_row(stride, row, kind_index, 0, 0, 0);
+      return;
+    }
+    const int count = std::min(stride, static_cast<int>(scratch.size() / 3));
+    unsigned char* out = scratch.data();
+    for (int x = 0; x < count; ++x) {
+      const HT_RGB32 c = expand_colours[row[x]];
+      *out++ = c.r;
+      *out++ = c.g;
+      *out++ = c.b;
+    }
+    d.send_raster_row(count, scratch.data(), kind_rgb, 0, 0, 0);
+    return;
+  }
+  if (!row) {
+    // A band without pixel data is white.
+    const int count = std::min(w, static_cast<int>(scratch.size() / 3));
+    std::memset(scratch.data(), 255, static_cast<std::size_t>(count) * 3);
+    d.send_raster_row(count, scratch.data(), kind_rgb, 0, 0, 0);
+    return;
+  }
+  const int count = std::min(stride / 4, static_cast<int>(scratch.size() / 3));
+  if (count <= 0) return;
+  unsigned char* out = scratch.data();
+  if (d.m_raster.transparency) {
+    for (int x = 0; x < count; ++x, row += 4) {
+      HT_RGB32 c = HT_RGB32::rgb(row[0], row[1], row[2]);
+      if (row[3] == 0)
+        c = white;  // the printer leaves white unpainted
+      else if (c.same_rgb(white))
+        c = opaque_white;
+      *out++ = c.r;
+      *out++ = c.g;
+      *out++ = c.b;
+    }
+  } else {
+    for (int x = 0; x < count; ++x, row += 4) {
+      *out++ = row[0];
+      *out++ = row[1];
+      *out++ = row[2];
+    }
+  }
+  d.send_raster_row(count, scratch.data(), kind_rgb, 0, 0, 0);
+}
+
+void image_worker::run(const HT_DCI_Point& corner) {
+  const double f = d.m_raster.reduction_factor;
+  const int rows = desc.y1 - desc.y0 + 1;
+  if (w <= 0 || h <= 0 || rows <= 0) return;
+  const bool from_host = kind == worker_kind::indexed && d.m_raster.palette_from_host;
+
+  const bool driver_palette = kind == worker_kind::indexed && !from_host;
+  const HT_Palette* source = driver_palette ? source_palette() : nullptr;
+  HT_Palette worker_palette = source ? HT_Palette(*source) : HT_Palette();
+  const HT_Palette* request_palette = nullptr;
+  if (kind == worker_kind::bitonal) set_up_bitonal();
+  if (driver_palette) {
+    set_up_indexed_from_driver(worker_palette);
+    request_palette = &worker_palette;
+  }
+
+  d.move_to_image_corner(corner.x, corner.y, d.m_raster.transparency ? 1 : 0);
+  HT_Band_Request request;
+  band_clip clip;
+  d.prepare_band_request(desc, rendition.color(), w, h, table.data(), request_palette, rendition,
+                         request, clip);
+  format = request.format_code;
+  if (!from_host) start_raster();
+  if (kind == worker_kind::bitonal && format != HT_BAND_FORMAT_RGBA32)
+    d.allocate_row_buffer(w);
+  else if (format == HT_BAND_FORMAT_RGBA32 || d.m_raster.expand_to_rgb)
+    d.allocate_row_buffer(padded(w) * 3);
+  else
+    d.allocate_row_buffer(padded(w));
+
+  const int g = reduced_size(w, f);
+  long bits = g;
+  long budget = band_budget;
+  if (kind == worker_kind::rgb) {
+    bits = reduced_size(w * 32, f);
+    if (f == 1.0 && d.m_raster.transparency && !clipped) budget = small_band_budget;
+  }
+  const long per_band = band_rows(bits, budget, desc.transparent_background);
+  const std::vector<band_span> bands = plan_bands(rows, per_band, d.m_rotated != 0);
+
+  double next_row = 0;  // source row of the next raster row, from y0
+  for (std::size_t k = 0; k < bands.size(); ++k) {
+    const band_span& span = bands[k];
+    request.rows_delivered = 0;
+    request.status = 0;
+    request.error_code = 0;
+    request.band_count = static_cast<std::int32_t>(bands.size());
+    request.band_number = static_cast<std::int32_t>(k + 1);
+    request.band_rectangle.y_min = desc.y0 + static_cast<std::int32_t>(span.first);
+    request.band_rectangle.y_max = desc.y0 + static_cast<std::int32_t>(span.end);
+    if (!desc.alternate_mode)
+      snap_transform(request.transform, f,
+                     request.band_rectangle.x_max - request.band_rectangle.x_min,
+                     request.band_rectangle.y_max - request.band_rectangle.y_min);
+    desc.in_use = true;
+    HT_Band* band = desc.fetch ? desc.fetch(&request, desc.user_data, desc.fetch_context) : nullptr;
+    if (!band || band->error || band->fatal_error) {
+      release(band);
+      break;
+    }
+    if (from_host && k == 0) {
+      take_host_palette();
+      start_raster();
+      request.palette_wanted = false;
+    }
+    for (int j = 0; next_row < static_cast<double>(span.end); ++j, next_row += f) {
+      const bool has_row = band->pixels && j < band->row_count && band->stride > 0;
+      const unsigned char* row = has_row ? band->pixels + static_cast<std::size_t>(j) *
+                                                              static_cast<std::size_t>(band->stride)
+                                         : nullptr;
+      if (band->pixels && !has_row) continue;                 // the band is shorter than announced
+      if (!row && format != HT_BAND_FORMAT_RGBA32) continue;  // nothing to send
+      send_row(row, band->stride);
+      if (d.cancel_requested()) {
+        release(band);
+        finish();
+        d.abort_picture();
+        return;
+      }
+    }
+    release(band);
+  }
+  finish();
+}
+
+}  // namespace tvk3
+
+void HPGL2_Driver::draw_shared_image(const HT_Rendition* rendition, const HT_DCI_Point& point,
+                                     HT_Shared_Image* image) {
+  if (!image || !raster_images_supported()) return;
+  if (image->depth == 8) {
+    const int right = m_current_options.window_extent().x_max;
+    const HT_DCI_Point start{right - point.x, point.y, 0};
+    const HT_DCI_Point end{right - point.x - image->width + 1, point.y - image->height + 1, 0};
+    const HT_Rendition plain;
+    render_shared_image(rendition ? *rendition : plain, start, end, *image);
+  } else {
+    HD_Standard_Draw_DCI_Image(this, rendition, &point, image);
+  }
+  m_attribute_cache.selected_pen = -1;
+  reset_attribute_cache();
+}
+
+// The dispatch of an 8-bit shared image between the start corner S and the
+// end corner T (mapped device units).
+void HPGL2_Driver::render_shared_image(const HT_Rendition& rendition, const HT_DCI_Point& start,
+                                       const HT_DCI_Point& end, HT_Shared_Image& image) {
+  HT_Image_Description& desc = image.description;
+  const int mode = m_image_modes[desc.alternate_mode ? 1 : 0];
+  if (mode == 0) return;
+  choose_image_method(mode, desc);
+  if (desc.alternate_mode) m_raster.palette_from_host = false;
+  const bool clipped = rendition.has_contour_clip();
+  if (clipped) {
+    m_raster.reduction_factor = 1.0;
+    m_raster.palette_from_host = false;
+    m_raster.expand_to_rgb = false;
+  }
+  m_raster.transparency = desc.transparent_background || clipped;
+
+  const int system = m_current_options.color_system();
+  tvk3::worker_kind kind = tvk3::worker_kind::indexed;
+  if (system == HT_COLOR_SYSTEM_MONOCHROME || desc.pixel_kind == 0 ||
+      ((desc.pixel_kind == 1 || desc.pixel_kind == 2) && desc.color_count_code == 2 &&
+       desc.transparent_background))
+    kind = tvk3::worker_kind::bitonal;
+  else if (system == HT_COLOR_SYSTEM_RGB && m_raster.rendering_method == 3)
+    kind = tvk3::worker_kind::rgb;
+
+  tvk3::image_worker worker{
+      *this, rendition, image, desc, kind, start.x - end.x + 1, start.y - end.y + 1, clipped};
+  worker.run(end);
+}

@@ -1,0 +1,292 @@
+// RTL raster output: the raster block of each of the four raster formats,
+// rows in each format, dithering, wide rows and the end of a block.
+#include <gtest/gtest.h>
+
+#include <bitset>
+#include <string>
+#include <vector>
+
+#include "description/optional_commands.h"
+#include "driver/rt_dither_tables.h"
+#include "tests/support/bytes.h"
+#include "tests/support/driver_fixture.h"
+
+namespace tvk3_test {
+
+// The four raster formats by resolution/colour/memory kind and colour format
+// code, and the bilevel printer.
+struct raster_format {
+  const char* name;
+  int kind;
+  int format_code;
+};
+inline constexpr raster_format monochrome_dithered{"monochrome dithered", 0, 2};
+inline constexpr raster_format colour_dithered{"colour dithered", 4, 2};
+inline constexpr raster_format grey_contone{"grey contone", 0, 3};
+inline constexpr raster_format rgb_contone{"RGB contone", 4, 3};
+inline constexpr raster_format bilevel{"bilevel", 0, 1};
+
+// A driver without physical pens at 600 dpi whose raster format is chosen by
+// the test; begin picture has run when start returns.
+class raster_test : public driver_test {
+ protected:
+  void configure(const raster_format& format, int colour_mode = 1) {
+    host.pen_caps().set_physical_pen_count(0);
+    host.rcm().set_resolution(600, 600);
+    host.media().set_media_area({0, 841, 0, 1189});
+    host.set_long(u"Emulation", 1);
+    host.rcm().set_color_mode(colour_mode);
+    host.rcm().set_kind(format.kind);
+    HT_ResColorMem entry;
+    entry.name = HT_String(u"E");
+    entry.item_keys = {HT_String(u"k")};
+    auto& caps = *host.caps().get_res_color_mem_capabilities();
+    caps.entries().assign({entry});
+    caps.color_descriptions().assign(
+        {HT_Color_Description{HT_String(u"k"), format.format_code, false}});
+    host.rcm().set_entry_name(entry.name);
+    host.rcm().set_selector(0);
+  }
+  void start(const raster_format& format, int colour_mode = 1) {
+    configure(format, colour_mode);
+    adopt();
+    begin_picture();
+  }
+  // What one row writes.
+  std::string row(const std::vector<unsigned char>& bytes, int kind, int count = -1) {
+    mark();
+    const int n =
+        count >= 0 ? count : static_cast<int>(kind == 24 ? bytes.size() / 3 : bytes.size());
+    driver->send_raster_row(n, bytes.data(), kind, 0, 0, 0);
+    return since();
+  }
+  std::string block_start(int w = 1200, int h = 800) {
+    mark();
+    driver->begin_raster(w, h, 1440, 960, 600);
+    return since();
+  }
+};
+
+}  // namespace tvk3_test
+
+namespace {
+
+using tvk3_test::bytes_of;
+using tvk3_test::readable;
+using bytes = std::vector<unsigned char>;
+
+bytes grey_pixels(int n, unsigned char v) { return bytes(static_cast<std::size_t>(3 * n), v); }
+
+class raster_test : public tvk3_test::raster_test {};
+
+TEST_F(raster_test, BlockStartOfEachFormat) {
+  const std::string common = "<ESC>%1A<ESC>*p0P<ESC>*v1N<ESC>&a0N";
+  const std::string size = "<ESC>*r1200s800T<ESC>*t1440h960V<ESC>*b2M<ESC>*t600R";
+  std::string grey_palette;
+  for (int n = 0; n < 256; ++n) {
+    const std::string v = std::to_string(n);
+    grey_palette += "<ESC>*v" + v + "A<ESC>*v" + v + "B<ESC>*v" + v + "C<ESC>*v" + v + "I";
+  }
+  const struct {
+    tvk3_test::raster_format format;
+    std::string expected;
+  } cases[] = {
+      {tvk3_test::monochrome_dithered,
+       "TR0MC0;" + common + size + "<ESC>*v255a255b255c0I<ESC>*v0a0b0c1I<ESC>*r3A"},
+      {tvk3_test::colour_dithered,
+       "TR0MC0;" + common + size +
+           "<ESC>*v255a255b255c0I<ESC>*v255a255b000c1I<ESC>*v255a000b255c2I"
+           "<ESC>*v255a000b000c3I<ESC>*v000a255b255c4I<ESC>*v000a255b000c5I"
+           "<ESC>*v000a000b255c6I<ESC>*v000a000b000c7I<ESC>*r3A"},
+      {tvk3_test::grey_contone, "TR0MC0;" + common + "<ESC>*v6W<00><01><FF><08><08><08>" + size +
+                                    grey_palette + "<ESC>*r3A"},
+      {tvk3_test::rgb_contone,
+       "TR0MC0;" + common + "<ESC>*v6W<00><03><08><08><08><08>" + size + "<ESC>*r3A"},
+  };
+  for (const auto& c : cases) {
+    start(c.format);
+    EXPECT_EQ(readable(block_start()), readable(bytes_of(c.expected))) << c.format.name;
+    driver->end_picture_all();
+  }
+}
+
+TEST_F(raster_test, BlockEndLeavesRtlAndForgetsThePenPosition) {
+  host.set_capability(tvk3::optional_commands::hpgl2_capability.data(),
+                      static_cast<int>(tvk3::optional_commands::merge_control));
+  start(tvk3_test::monochrome_dithered);
+  driver->move_to_image_corner(100, 200, 0);
+  EXPECT_EQ(driver->last_x(), 100);
+  mark();
+  driver->end_raster();
+  EXPECT_EQ(readable(since()), "<ESC>*rC<ESC>*p1P<ESC>%0BMC1TR1");
+  EXPECT_EQ(driver->last_x(), 0);
+  EXPECT_EQ(driver->last_y(), 0);
+}
+
+TEST_F(raster_test, ImageCornerIsAPenUpMove) {
+  start(tvk3_test::monochrome_dithered);
+  mark();
+  driver->move_to_image_corner(100, 200, 1);
+  EXPECT_EQ(since(), "PA100,200");
+  EXPECT_TRUE(driver->pen_is_up());
+}
+
+TEST_F(raster_test, RowsInEachFormat) {
+  bytes bits{0xFF, 0x00};
+  bytes three{10, 20, 30, 40, 50, 60, 70, 80, 90};
+  const struct {
+    const char* name;
+    tvk3_test::raster_format format;
+    bytes input;
+    int kind;
+    std::string expected;
+  } cases[] = {
+      {"16 white pixels go out unpacked: a repeat of 2 is not shorter",
+       tvk3_test::monochrome_dithered, grey_pixels(16, 255), 24, "<ESC>*b0m2W<00><00>"},
+      {"16 black pixels", tvk3_test::monochrome_dithered, grey_pixels(16, 0), 24,
+       "<ESC>*b0m2W<FF><FF>"},
+      {"32 black pixels pack", tvk3_test::monochrome_dithered, grey_pixels(32, 0), 24,
+       "<ESC>*b2m2W<FD><FF>"},
+      {"bits with black ink", tvk3_test::monochrome_dithered, bits, 1, "<ESC>*b0m2W<FF><00>"},
+      {"colour rows start with an empty plane", tvk3_test::colour_dithered, grey_pixels(16, 255),
+       24, "<ESC>*b0m0V<ESC>*b0m2V<00><00><ESC>*b0m2V<00><00><ESC>*b0m2W<00><00>"},
+      {"pure red needs magenta and yellow", tvk3_test::colour_dithered,
+       bytes{255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0,
+             255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0},
+       24, "<ESC>*b0m0V<ESC>*b0m1V<00><ESC>*b0m1V<FF><ESC>*b0m1W<FF>"},
+      {"300 equal grey bytes", tvk3_test::grey_contone, grey_pixels(300, 0x40), 24,
+       "<ESC>*b2m6W<85>@<85>@<CD>@"},
+      {"grey of a colour", tvk3_test::grey_contone, bytes{200, 100, 50}, 24, "<ESC>*b0m1W<7C>"},
+      {"RGB bytes as they come", tvk3_test::rgb_contone, three, 24,
+       "<ESC>*b0m9W<0A><14><1E>(2<3C>FPZ"},
+      {"bits in RGB: black ink, then seven white pixels", tvk3_test::rgb_contone, bytes{0x80}, 1,
+       "<ESC>*b2m4W<FE><00><EC><FF>"},
+  };
+  for (const auto& c : cases) {
+    start(c.format);
+    driver->begin_raster(16, 1, 16, 16, 600);
+    EXPECT_EQ(readable(row(c.input, c.kind)), readable(bytes_of(c.expected))) << c.name;
+    driver->end_picture_all();
+  }
+}
+
+TEST_F(raster_test, IndexedRowsUseTheRasterPaletteButIndexZeroIsWhite) {
+  start(tvk3_test::rgb_contone);
+  driver->begin_raster(3, 1, 16, 16, 600);
+  driver->set_raster_palette_entry(1, 2, 3, 0);
+  driver->set_raster_palette_entry(40, 50, 60, 7);
+  EXPECT_EQ(readable(row({0, 7, 0}, 8)),
+            readable(bytes_of("<ESC>*b2m8W<FE><FF><02>(2<3C><FE><FF>")));
+}
+
+TEST_F(raster_test, ThirtyTwoBitRowsAreBlueGreenRedAndOnlyForKind24) {
+  start(tvk3_test::rgb_contone);
+  driver->begin_raster(2, 1, 16, 16, 600);
+  const bytes pixels{1, 2, 3, 99, 4, 5, 6, 99};
+  mark();
+  driver->send_raster_row32(2, pixels.data(), 24);
+  EXPECT_EQ(readable(since()), "<ESC>*b0m6W<03><02><01><06><05><04>");
+  driver->send_raster_row32(2, pixels.data(), 1);
+  driver->send_raster_row32(2, pixels.data(), 8);
+  EXPECT_EQ(since(), "");
+}
+
+// Rows wider than the first buffers are sent whole.
+TEST_F(raster_test, WideRowsAreSentWhole) {
+  const struct {
+    const char* name;
+    tvk3_test::raster_format format;
+    int pixels;
+    std::string header;
+    std::size_t data;
+  } cases[] = {
+      {"RGB contone", tvk3_test::rgb_contone, 20001, "\x1b*b0m60003W", 60003},
+      {"grey contone", tvk3_test::grey_contone, 30001, "\x1b*b0m30001W", 30001},
+      {"monochrome dithered", tvk3_test::monochrome_dithered, 40000, "\x1b*b0m5000W", 5000},
+  };
+  for (const auto& c : cases) {
+    start(c.format);
+    driver->begin_raster(c.pixels, 1, 16, 16, 600);
+    bytes input;
+    // Every pixel differs from its neighbour, so nothing packs.
+    for (int x = 0; x < c.pixels; ++x) {
+      // Plane byte k is k mod 251 + 1: black pixels where its bits are set.
+      const bool ink = ((x / 8 % 251 + 1) & (0x80 >> (x % 8))) != 0;
+      const auto v = static_cast<unsigned char>(ink ? 0 : 255);
+      const auto w = static_cast<unsigned char>(x % 251);
+      if (c.format.kind == 4)
+        input.insert(input.end(),
+                     {w, static_cast<unsigned char>(w + 1), static_cast<unsigned char>(w + 2)});
+      else if (c.format.format_code == 3)
+        input.insert(input.end(), {w, w, w});
+      else
+        input.insert(input.end(), {v, v, v});
+    }
+    const std::string written = row(input, 24, c.pixels);
+    EXPECT_EQ(written.substr(0, c.header.size()), c.header) << c.name;
+    EXPECT_EQ(written.size(), c.header.size() + c.data) << c.name;
+    driver->end_picture_all();
+  }
+}
+
+// --- Dithering ------------------------------------------------------------------------
+
+int cells_set(HPGL2_Driver& driver, unsigned char value) {
+  int set = 0;
+  for (int r = 0; r < 16; ++r) {
+    for (int component = 0; component < 3; ++component)
+      std::fill_n(driver.raster_component_row(component), 16, value);
+    driver.dither_row(r, 16, false);
+    const unsigned char* plane = driver.raster_plane(0);
+    set += static_cast<int>(std::bitset<8>(plane[0]).count() + std::bitset<8>(plane[1]).count());
+  }
+  return set;
+}
+
+// Over the 16 x 16 cells a value sets as many cells as its ink amount, as
+// the thresholds are 1 to 256 once each; black sets all of them.
+TEST_F(raster_test, DitherSetsAsManyCellsAsTheInkAmount) {
+  start(tvk3_test::monochrome_dithered);
+  EXPECT_EQ(cells_set(*driver, 255), 0) << "white";
+  EXPECT_EQ(cells_set(*driver, 0), 256) << "black";
+  EXPECT_EQ(cells_set(*driver, 128), 68) << "mid grey: 255 - curve[128]";
+  for (int v = 1; v < 255; ++v)
+    ASSERT_EQ(cells_set(*driver, static_cast<unsigned char>(v)), 255 - tvk3::tone_curve[v])
+        << "value " << v;
+}
+
+TEST_F(raster_test, DitherToneCurveKnownValues) {
+  const struct {
+    int v, curve;
+  } cases[] = {{0, 0}, {3, 12}, {15, 42}, {31, 73}, {128, 187}, {143, 198}, {255, 255}};
+  for (const auto& c : cases) EXPECT_EQ(tvk3::tone_curve[c.v], c.curve) << c.v;
+}
+
+// The matrix position: row by the dither row, column by the pixel; a partial
+// group keeps its other bits clear; the row counter starts again per block.
+TEST_F(raster_test, DitherPhaseFollowsRowAndColumn) {
+  start(tvk3_test::monochrome_dithered);
+  // Ink amount 1 sets only the cell with threshold 1: row 0, column 0.
+  unsigned char value = 0;
+  while (255 - tvk3::tone_curve[value] > 1) ++value;
+  ASSERT_EQ(255 - tvk3::tone_curve[value], 1);
+  driver->begin_raster(20, 2, 16, 16, 600);
+  const bytes input = grey_pixels(20, value);
+  EXPECT_EQ(readable(row(input, 24)), "<ESC>*b0m3W<80><00><80>");
+  EXPECT_EQ(readable(row(input, 24)), "<ESC>*b2m2W<FE><00>") << "row 1 has no threshold 1";
+  driver->end_raster();
+  driver->begin_raster(20, 2, 16, 16, 600);
+  EXPECT_EQ(readable(row(input, 24)), "<ESC>*b0m3W<80><00><80>") << "a new block starts at row 0";
+}
+
+// Colour rows dither each component into its plane: red into cyan.
+TEST_F(raster_test, ColourPlanesComeFromRedGreenBlue) {
+  start(tvk3_test::colour_dithered);
+  driver->begin_raster(16, 1, 16, 16, 600);
+  bytes input;
+  for (int x = 0; x < 16; ++x) input.insert(input.end(), {0, 255, 255});  // cyan
+  EXPECT_EQ(readable(row(input, 24)),
+            "<ESC>*b0m0V<ESC>*b0m2V<FF><FF><ESC>*b0m2V<00><00><ESC>*b0m2W<00><00>");
+}
+
+}  // namespace
