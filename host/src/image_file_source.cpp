@@ -7,7 +7,7 @@
 #include "host/image_sources.h"
 
 #if defined(_WIN32)
-#  define STBI_WINDOWS_UTF8  // the path is UTF-8 on both platforms
+#define STBI_WINDOWS_UTF8  // the path is UTF-8 on both platforms
 #endif
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG

@@ -34,7 +34,8 @@ class gradient_source final : public HT_Pixel_Source {
     const auto green = static_cast<std::uint8_t>(h > 1 ? y * 255 / (h - 1) : 0);
     for (std::int64_t x = 0; x < w; ++x) {
       const auto red = static_cast<std::uint8_t>(w > 1 ? x * 255 / (w - 1) : 0);
-      const auto blue = static_cast<std::uint8_t>(255 - (w + h > 2 ? (x + y) * 255 / (w + h - 2) : 0));
+      const auto blue =
+          static_cast<std::uint8_t>(255 - (w + h > 2 ? (x + y) * 255 / (w + h - 2) : 0));
       out[x] = {red, green, blue, 255};
     }
   }
@@ -63,7 +64,8 @@ class noise_source final : public HT_Pixel_Source {
   noise_source(std::int32_t w, std::int32_t h, std::uint32_t seed)
       : HT_Pixel_Source(w, h), m_seed(seed) {}
   void read_row(std::int32_t y, HT_Image_Pixel* out) const override {
-    std::uint64_t state = (static_cast<std::uint64_t>(m_seed) << 32) ^ static_cast<std::uint32_t>(y);
+    std::uint64_t state =
+        (static_cast<std::uint64_t>(m_seed) << 32) ^ static_cast<std::uint32_t>(y);
     for (std::int32_t x = 0; x < width(); ++x) {
       const std::uint64_t v = split_mix(state);
       out[x] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
@@ -122,7 +124,8 @@ drawing_source::drawing_source(std::int32_t w, std::int32_t h, std::uint32_t see
     : HT_Pixel_Source(w, h) {
   std::uint64_t state = seed;
   auto below = [&state](std::int64_t n) {
-    return n <= 0 ? std::int64_t{0} : static_cast<std::int64_t>(split_mix(state) % static_cast<std::uint64_t>(n));
+    return n <= 0 ? std::int64_t{0}
+                  : static_cast<std::int64_t>(split_mix(state) % static_cast<std::uint64_t>(n));
   };
   auto dark = [&below] { return static_cast<std::uint8_t>(below(70)); };
   const std::int32_t side = std::min(w, h);
@@ -130,8 +133,10 @@ drawing_source::drawing_source(std::int32_t w, std::int32_t h, std::uint32_t see
   const int areas = 2 + static_cast<int>(below(4));
   for (int i = 0; i < areas; ++i) {
     const auto x0 = static_cast<std::int32_t>(below(w)), y0 = static_cast<std::int32_t>(below(h));
-    const auto x1 = static_cast<std::int32_t>(std::min<std::int64_t>(w - 1, x0 + w / 8 + below(w / 4 + 1)));
-    const auto y1 = static_cast<std::int32_t>(std::min<std::int64_t>(h - 1, y0 + h / 8 + below(h / 4 + 1)));
+    const auto x1 =
+        static_cast<std::int32_t>(std::min<std::int64_t>(w - 1, x0 + w / 8 + below(w / 4 + 1)));
+    const auto y1 =
+        static_cast<std::int32_t>(std::min<std::int64_t>(h - 1, y0 + h / 8 + below(h / 4 + 1)));
     m_areas.push_back({x0, y0, x1, y1, static_cast<std::uint8_t>(170 + below(60))});
   }
 
@@ -168,8 +173,8 @@ drawing_source::drawing_source(std::int32_t w, std::int32_t h, std::uint32_t see
   const std::int64_t circles = 1 + (static_cast<std::int64_t>(w) + h) / 800;
   for (std::int64_t i = 0; i < circles; ++i) {
     const auto r = static_cast<std::int32_t>(2 + below(side / 6 + 1));
-    m_circles.push_back({static_cast<std::int32_t>(below(w)), static_cast<std::int32_t>(below(h)), r,
-                         1 + static_cast<std::int32_t>(below(2)), dark()});
+    m_circles.push_back({static_cast<std::int32_t>(below(w)), static_cast<std::int32_t>(below(h)),
+                         r, 1 + static_cast<std::int32_t>(below(2)), dark()});
   }
 }
 
@@ -198,7 +203,8 @@ void drawing_source::read_row(std::int32_t y, HT_Image_Pixel* out) const {
     if (dy < -c.r || dy > c.r) continue;
     const std::int64_t outer = integer_sqrt(std::int64_t{c.r} * c.r - dy * dy);
     const std::int64_t inner_r = c.r - c.t;
-    const std::int64_t inner = (dy * dy < inner_r * inner_r) ? integer_sqrt(inner_r * inner_r - dy * dy) + 1 : 0;
+    const std::int64_t inner =
+        (dy * dy < inner_r * inner_r) ? integer_sqrt(inner_r * inner_r - dy * dy) + 1 : 0;
     if (inner == 0) {
       paint(out, c.cx - outer, c.cx + outer, w, c.grey);
     } else {
@@ -273,7 +279,8 @@ std::shared_ptr<const HT_Pixel_Source> HD_Create_Generator(std::string_view text
   if (name == "noise" || name == "drawing") {
     expect_fields(3, name == "noise" ? "noise:WxH:SEED" : "drawing:WxH:SEED");
     const size_field s = read_size(text, f[1]);
-    if (!read_whole(f[2], 0, 0xFFFFFFFFULL, number)) refuse(text, "expected the seed from 0 to 4294967295");
+    if (!read_whole(f[2], 0, 0xFFFFFFFFULL, number))
+      refuse(text, "expected the seed from 0 to 4294967295");
     const auto seed = static_cast<std::uint32_t>(number);
     if (name == "noise") return std::make_shared<noise_source>(s.width, s.height, seed);
     return std::make_shared<drawing_source>(s.width, s.height, seed);

@@ -23,7 +23,8 @@ constexpr std::array<std::array<std::uint8_t, 8>, 8> bayer{{
 
 bool dithered_ink(int grey, std::int64_t x, std::int64_t y) {
   // Thresholds 2 to 254 in steps of 4: grey 0 is below all, 255 below none.
-  const int threshold = bayer[static_cast<std::size_t>(y & 7)][static_cast<std::size_t>(x & 7)] * 4 + 2;
+  const int threshold =
+      bayer[static_cast<std::size_t>(y & 7)][static_cast<std::size_t>(x & 7)] * 4 + 2;
   return grey < threshold;
 }
 

@@ -32,7 +32,9 @@ bool bitonal_ink(const bitonal_format& f, const unsigned char* row, std::int64_t
 // Sets pixel x of a bitonal row (cleared to paper before) to ink.
 void set_bitonal_ink(const bitonal_format& f, unsigned char* row, std::int64_t x);
 // The byte of a row in that format that holds paper only.
-inline unsigned char bitonal_paper_byte(const bitonal_format& f) { return f.set_bit_is_ink ? 0x00 : 0xFF; }
+inline unsigned char bitonal_paper_byte(const bitonal_format& f) {
+  return f.set_bit_is_ink ? 0x00 : 0xFF;
+}
 
 // The nearest entry of a table of 256 colours by squared RGB distance (the
 // lowest index on a tie), searched from first_index; remembers recent

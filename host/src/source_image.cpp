@@ -71,8 +71,10 @@ class clip_polygon {
     for (std::int32_t n : sizes) {
       for (std::int32_t i = 0; i < n; ++i) {
         const std::int64_t a = at + i, b = at + (i + 1) % n;
-        m_edges.push_back({static_cast<double>(q.clip_points[2 * a]), static_cast<double>(q.clip_points[2 * a + 1]),
-                           static_cast<double>(q.clip_points[2 * b]), static_cast<double>(q.clip_points[2 * b + 1])});
+        m_edges.push_back({static_cast<double>(q.clip_points[2 * a]),
+                           static_cast<double>(q.clip_points[2 * a + 1]),
+                           static_cast<double>(q.clip_points[2 * b]),
+                           static_cast<double>(q.clip_points[2 * b + 1])});
       }
       at += n;
     }
@@ -126,7 +128,8 @@ HT_Source_Shared_Image::HT_Source_Shared_Image(std::shared_ptr<const HT_Pixel_So
   d.color_count_code = settings.color_count_code;
   d.alternate_mode = settings.alternate_mode;
   // Image pixel (c, r) to device: x = c + x0, y = y0 - r (rows t0x, t1x, t2x).
-  const double transform[3][3] = {{1, 0, 0}, {0, -1, 0}, {static_cast<double>(settings.x), static_cast<double>(settings.y), 1}};
+  const double transform[3][3] = {
+      {1, 0, 0}, {0, -1, 0}, {static_cast<double>(settings.x), static_cast<double>(settings.y), 1}};
   std::memcpy(d.transform, transform, sizeof transform);
   d.fetch = &fetch;
   d.release = &release;
@@ -163,10 +166,17 @@ HT_Band* HT_Source_Shared_Image::deliver(HT_Band_Request& q) {
   if (!std::isfinite(f) || f < 1.0) return refuse();
   int bytes_per_pixel = 0;  // 0: one bit
   switch (q.format_code) {
-    case HT_BAND_FORMAT_BITS: bytes_per_pixel = 0; break;
-    case HT_BAND_FORMAT_INDEX8: bytes_per_pixel = 1; break;
-    case HT_BAND_FORMAT_RGBA32: bytes_per_pixel = 4; break;
-    default: return refuse();
+    case HT_BAND_FORMAT_BITS:
+      bytes_per_pixel = 0;
+      break;
+    case HT_BAND_FORMAT_INDEX8:
+      bytes_per_pixel = 1;
+      break;
+    case HT_BAND_FORMAT_RGBA32:
+      bytes_per_pixel = 4;
+      break;
+    default:
+      return refuse();
   }
 
   // Columns: every f-th from the request's x0 within the source.
@@ -193,11 +203,13 @@ HT_Band* HT_Source_Shared_Image::deliver(HT_Band_Request& q) {
   m_band_bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(bytes, 1)));
   m_peak_band_bytes = std::max(m_peak_band_bytes, bytes);
 
-  const bool two_colour = m_settings.pixel_kind == 0 || m_settings.color_count_code == 2 || q.depth == 2;
+  const bool two_colour =
+      m_settings.pixel_kind == 0 || m_settings.color_count_code == 2 || q.depth == 2;
   const bool transparent_background = m_settings.transparent_background;
   const clip_polygon clip(q);
   const HT_Image_Pixel marker{q.marker_color.r, q.marker_color.g, q.marker_color.b, 0};
-  const auto transparent_index = static_cast<std::uint8_t>(q.transparent_index >= 0 && q.transparent_index < 256 ? q.transparent_index : 0);
+  const auto transparent_index = static_cast<std::uint8_t>(
+      q.transparent_index >= 0 && q.transparent_index < 256 ? q.transparent_index : 0);
   const auto index_a = static_cast<std::uint8_t>(std::clamp(q.index_a, 0, 255));
   const auto index_b = static_cast<std::uint8_t>(std::clamp(q.index_b, 0, 255));
   std::optional<tarvex::nearest_color> nearest;
@@ -220,7 +232,8 @@ HT_Band* HT_Source_Shared_Image::deliver(HT_Band_Request& q) {
       pixel_class c;
       if (clip.active()) {
         const auto cx = static_cast<double>(source_column), ry = static_cast<double>(source_row);
-        c.transparent = !clip.inside(t[0][0] * cx + t[1][0] * ry + t[2][0], t[0][1] * cx + t[1][1] * ry + t[2][1]);
+        c.transparent = !clip.inside(t[0][0] * cx + t[1][0] * ry + t[2][0],
+                                     t[0][1] * cx + t[1][1] * ry + t[2][1]);
       }
       if (!c.transparent) {
         if (transparent_background && p.a < 128) {
@@ -235,7 +248,9 @@ HT_Band* HT_Source_Shared_Image::deliver(HT_Band_Request& q) {
       }
       switch (bytes_per_pixel) {
         case 0: {
-          const bool ink = !c.transparent && (two_colour ? c.ink : tarvex::dithered_ink(grey_of(c.color), k, first + i));
+          const bool ink =
+              !c.transparent &&
+              (two_colour ? c.ink : tarvex::dithered_ink(grey_of(c.color), k, first + i));
           if (ink) out[k >> 3] = static_cast<unsigned char>(out[k >> 3] | (0x80 >> (k & 7)));
           break;
         }

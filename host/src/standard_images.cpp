@@ -35,7 +35,8 @@ unsigned stages_under_way = 0;
 
 class stage_guard {
  public:
-  explicit stage_guard(conversion_stage stage) : m_stage(stage), m_entered((stages_under_way & stage) == 0) {
+  explicit stage_guard(conversion_stage stage)
+      : m_stage(stage), m_entered((stages_under_way & stage) == 0) {
     if (m_entered) stages_under_way |= stage;
   }
   ~stage_guard() {
@@ -63,9 +64,12 @@ const HT_Palette* palette_of(HT_Renderer_Data* d) {
 
 pixel_kind kind_of_device(HT_Renderer_Data* d) {
   switch (d->current_options().color_system()) {
-    case HT_COLOR_SYSTEM_MONOCHROME: return pixel_kind::bitonal;
-    case HT_COLOR_SYSTEM_PEN_INDEXED: return pixel_kind::index8;
-    default: return pixel_kind::rgb32;
+    case HT_COLOR_SYSTEM_MONOCHROME:
+      return pixel_kind::bitonal;
+    case HT_COLOR_SYSTEM_PEN_INDEXED:
+      return pixel_kind::index8;
+    default:
+      return pixel_kind::rgb32;
   }
 }
 
@@ -76,19 +80,25 @@ class pixel_reader {
                HT_RGB32 ink)
       : m_kind(kind), m_format(format), m_palette(palette), m_ink(ink) {}
   // Pixels beyond what the row's bytes hold are white.
-  void read(const unsigned char* row, std::int64_t row_bytes, std::int64_t w, HT_Image_Pixel* out) const {
-    const std::int64_t held = m_kind == pixel_kind::bitonal ? row_bytes * 8
+  void read(const unsigned char* row, std::int64_t row_bytes, std::int64_t w,
+            HT_Image_Pixel* out) const {
+    const std::int64_t held = m_kind == pixel_kind::bitonal  ? row_bytes * 8
                               : m_kind == pixel_kind::index8 ? row_bytes
                                                              : row_bytes / 4;
     const std::int64_t n = std::min(w, held);
     for (std::int64_t x = 0; x < n; ++x) {
       switch (m_kind) {
         case pixel_kind::bitonal:
-          out[x] = tarvex::bitonal_ink(*m_format, row, x) ? HT_Image_Pixel{m_ink.r, m_ink.g, m_ink.b, 255}
-                                                          : HT_Image_Pixel{};
+          out[x] = tarvex::bitonal_ink(*m_format, row, x)
+                       ? HT_Image_Pixel{m_ink.r, m_ink.g, m_ink.b, 255}
+                       : HT_Image_Pixel{};
           break;
-        case pixel_kind::index8: out[x] = index_color(row[x]); break;
-        case pixel_kind::rgb32: out[x] = {row[4 * x + 2], row[4 * x + 1], row[4 * x], 255}; break;
+        case pixel_kind::index8:
+          out[x] = index_color(row[x]);
+          break;
+        case pixel_kind::rgb32:
+          out[x] = {row[4 * x + 2], row[4 * x + 1], row[4 * x], 255};
+          break;
       }
     }
     std::fill(out + n, out + w, HT_Image_Pixel{});
@@ -122,7 +132,9 @@ class device_image {
     m_format = tarvex::find_bitonal_format(m_bitonal_code);
     if (m_kind == pixel_kind::bitonal && m_format == nullptr) return false;
     m_palette = palette_of(d);
-    m_row_bytes = m_kind == pixel_kind::bitonal ? (w + 7) / 8 : m_kind == pixel_kind::index8 ? w : w * 4;
+    m_row_bytes = m_kind == pixel_kind::bitonal  ? (w + 7) / 8
+                  : m_kind == pixel_kind::index8 ? w
+                                                 : w * 4;
     m_pixels.assign(static_cast<std::size_t>(m_row_bytes * h), 0);
     return true;
   }
@@ -131,9 +143,11 @@ class device_image {
     unsigned char* out = m_pixels.data() + r * m_row_bytes;
     switch (m_kind) {
       case pixel_kind::bitonal:
-        std::memset(out, tarvex::bitonal_paper_byte(*m_format), static_cast<std::size_t>(m_row_bytes));
+        std::memset(out, tarvex::bitonal_paper_byte(*m_format),
+                    static_cast<std::size_t>(m_row_bytes));
         for (std::int64_t x = 0; x < m_w; ++x)
-          if (tarvex::dithered_ink(tarvex::grey_of(in[x]), x, y)) tarvex::set_bitonal_ink(*m_format, out, x);
+          if (tarvex::dithered_ink(tarvex::grey_of(in[x]), x, y))
+            tarvex::set_bitonal_ink(*m_format, out, x);
         break;
       case pixel_kind::index8:
         for (std::int64_t x = 0; x < m_w; ++x) {
@@ -156,7 +170,7 @@ class device_image {
   // Hands the image to the device's own action of its kind; false when it has none.
   bool send(const HT_Rendition* r, const HT_DCI_Point& start, const HT_DCI_Point& end) {
     HT_Action_Table& table = m_device->actions();
-    const int index = m_kind == pixel_kind::bitonal ? HT_ACTION_DCI_BITONAL_IMAGE
+    const int index = m_kind == pixel_kind::bitonal  ? HT_ACTION_DCI_BITONAL_IMAGE
                       : m_kind == pixel_kind::index8 ? HT_ACTION_DCI_INDEX8_IMAGE
                                                      : HT_ACTION_DCI_RGB32_IMAGE;
     HT_Renderer_Data* device = table[index].device != nullptr ? table[index].device : m_device;
@@ -189,7 +203,8 @@ void convert_pixel_image(HT_Renderer_Data* d, const HT_Rendition* r, const HT_DC
                          const HT_DCI_Point* end, int row_bytes, const unsigned char* pixels,
                          pixel_kind kind, const tarvex::bitonal_format* format) {
   if (d == nullptr) return;
-  if (start == nullptr || end == nullptr || pixels == nullptr || row_bytes <= 0) return count_dropped();
+  if (start == nullptr || end == nullptr || pixels == nullptr || row_bytes <= 0)
+    return count_dropped();
   const std::int64_t w = std::abs(std::int64_t{start->x} - end->x) + 1;
   const std::int64_t h = std::int64_t{start->y} - end->y + 1;
   if (w <= 0 || h <= 0) return;  // no area: nothing to draw
@@ -209,9 +224,11 @@ void convert_pixel_image(HT_Renderer_Data* d, const HT_Rendition* r, const HT_DC
 
 // A depth-8 shared image the device handed back: its bands, fetched in RGBA,
 // come back as pixel-buffer images of the device's kind, top band first.
-void draw_bands(HT_Renderer_Data* d, const HT_Rendition* r, const HT_DCI_Point& p, HT_Shared_Image& image) {
+void draw_bands(HT_Renderer_Data* d, const HT_Rendition* r, const HT_DCI_Point& p,
+                HT_Shared_Image& image) {
   HT_Image_Description& desc = image.description;
-  const std::int64_t w = std::int64_t{desc.x1} - desc.x0 + 1, n = std::int64_t{desc.y1} - desc.y0 + 1;
+  const std::int64_t w = std::int64_t{desc.x1} - desc.x0 + 1,
+                     n = std::int64_t{desc.y1} - desc.y0 + 1;
   if (w <= 0 || n <= 0) return;
   if (desc.fetch == nullptr || w > max_image_side) return count_dropped();
   const std::int64_t rows_per_band = std::max<std::int64_t>(1, band_bytes / (w * 4));
@@ -241,7 +258,8 @@ void draw_bands(HT_Renderer_Data* d, const HT_Rendition* r, const HT_DCI_Point& 
     HT_Band* band = desc.fetch(&request, desc.user_data, desc.fetch_context);
     desc.in_use = false;
     if (band == nullptr) return count_dropped();
-    const bool usable = !band->error && !band->fatal_error && band->pixels != nullptr && band->stride >= w * 4;
+    const bool usable =
+        !band->error && !band->fatal_error && band->pixels != nullptr && band->stride >= w * 4;
     if (usable && band->row_count > 0) {
       device_image out;
       if (!out.open(d, w, band->row_count)) {
@@ -252,7 +270,8 @@ void draw_bands(HT_Renderer_Data* d, const HT_Rendition* r, const HT_DCI_Point& 
         const unsigned char* in = band->pixels + i * band->stride;
         for (std::int64_t x = 0; x < w; ++x) {
           const unsigned char* px = in + 4 * x;
-          row[static_cast<std::size_t>(x)] = px[3] == 0 ? HT_Image_Pixel{} : tarvex::over_white({px[0], px[1], px[2], px[3]});
+          row[static_cast<std::size_t>(x)] =
+              px[3] == 0 ? HT_Image_Pixel{} : tarvex::over_white({px[0], px[1], px[2], px[3]});
         }
         out.write_row(i, p.y - done - i, row.data());
       }
@@ -308,8 +327,8 @@ void HD_Standard_Draw_DC_RGB32_Image(HT_Renderer_Data* d, const HT_Rendition* r,
                                                pixels);
 }
 
-void HD_Standard_Draw_DCI_Image(HT_Renderer_Data* d, const HT_Rendition* r, const HT_DCI_Point* start,
-                                HT_Shared_Image* image) {
+void HD_Standard_Draw_DCI_Image(HT_Renderer_Data* d, const HT_Rendition* r,
+                                const HT_DCI_Point* start, HT_Shared_Image* image) {
   if (d == nullptr) return;
   if (start == nullptr || image == nullptr) return count_dropped();
   if (image->depth != 8) {

@@ -44,7 +44,8 @@ struct field_reader {
     if (v.is_number_unsigned() && v.get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max())
       wrong(key, "an integer in the 32-bit range");
     const auto n = v.get<std::int64_t>();
-    if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max())
+    if (n < std::numeric_limits<std::int32_t>::min() ||
+        n > std::numeric_limits<std::int32_t>::max())
       wrong(key, "an integer in the 32-bit range");
     return static_cast<std::int32_t>(n);
   }
@@ -105,7 +106,8 @@ class fill_source final : public HT_Pixel_Source {
 };
 
 std::string resolved(const std::string& file) {
-  const bool absolute = !file.empty() && (file[0] == '/' || file[0] == '\\' || (file.size() > 1 && file[1] == ':'));
+  const bool absolute =
+      !file.empty() && (file[0] == '/' || file[0] == '\\' || (file.size() > 1 && file[1] == ':'));
   if (absolute || image_folder.empty()) return file;
   const char last = image_folder.back();
   return last == '/' || last == '\\' ? image_folder + file : image_folder + "/" + file;
@@ -130,7 +132,8 @@ std::shared_ptr<const HT_Pixel_Source> open_generator(const field_reader& in, co
 }
 
 // Exactly one of the keys.
-void need_one_of(const field_reader& in, const json& action, std::initializer_list<const char*> keys) {
+void need_one_of(const field_reader& in, const json& action,
+                 std::initializer_list<const char*> keys) {
   int given = 0;
   std::string names;
   std::size_t i = 0;
@@ -160,7 +163,8 @@ class scaled_rows {
       HT_Image_Pixel p = m_line[static_cast<std::size_t>(c * m_source.width() / m_w)];
       if (p.a != 255) {
         const int a = p.a, paper = 255 * (255 - a);
-        p = {static_cast<std::uint8_t>((p.r * a + paper + 127) / 255), static_cast<std::uint8_t>((p.g * a + paper + 127) / 255),
+        p = {static_cast<std::uint8_t>((p.r * a + paper + 127) / 255),
+             static_cast<std::uint8_t>((p.g * a + paper + 127) / 255),
              static_cast<std::uint8_t>((p.b * a + paper + 127) / 255), 255};
       }
       m_out[static_cast<std::size_t>(c)] = p;
@@ -180,8 +184,9 @@ int grey_of(const HT_Image_Pixel& p) { return (p.r * 30 + p.g * 59 + p.b * 11) /
 // the device's palette (a grey level when it has none), so they are made
 // when the action runs.
 std::vector<unsigned char> buffer_rows(const HT_Pixel_Source& source, buffer_kind kind,
-                                       const HT_Bitonal_Format* format, std::int64_t w, std::int64_t h,
-                                       std::int64_t row_bytes, const HT_Palette* palette) {
+                                       const HT_Bitonal_Format* format, std::int64_t w,
+                                       std::int64_t h, std::int64_t row_bytes,
+                                       const HT_Palette* palette) {
   std::vector<unsigned char> bytes(static_cast<std::size_t>(row_bytes * h));
   scaled_rows rows(source, w, h);
   for (std::int64_t r = 0; r < h; ++r) {
@@ -193,8 +198,10 @@ std::vector<unsigned char> buffer_rows(const HT_Pixel_Source& source, buffer_kin
         for (std::int64_t c = 0; c < w; ++c) {
           if (grey_of(in[static_cast<std::size_t>(c)]) >= 128) continue;
           const int shift = static_cast<int>(c & 7);
-          const auto bit = static_cast<unsigned char>(format->most_significant_first ? 0x80 >> shift : 1 << shift);
-          out[c >> 3] = static_cast<unsigned char>(format->set_bit_is_ink ? out[c >> 3] | bit : out[c >> 3] & ~bit);
+          const auto bit = static_cast<unsigned char>(format->most_significant_first ? 0x80 >> shift
+                                                                                     : 1 << shift);
+          out[c >> 3] = static_cast<unsigned char>(format->set_bit_is_ink ? out[c >> 3] | bit
+                                                                          : out[c >> 3] & ~bit);
         }
         break;
       case buffer_kind::index8:
@@ -220,24 +227,30 @@ prepared_action prepare_buffer_image(const field_reader& in, const json& action,
                                      const HT_Smart_Pointer<HT_Rendition>& r) {
   const std::string kind_name = in.text(in.need(action, "kind"), "kind");
   buffer_kind kind;
-  if (kind_name == "bitonal") kind = buffer_kind::bitonal;
-  else if (kind_name == "index8") kind = buffer_kind::index8;
-  else if (kind_name == "rgb32") kind = buffer_kind::rgb32;
-  else in.wrong("kind", "\"bitonal\", \"index8\" or \"rgb32\"");
+  if (kind_name == "bitonal")
+    kind = buffer_kind::bitonal;
+  else if (kind_name == "index8")
+    kind = buffer_kind::index8;
+  else if (kind_name == "rgb32")
+    kind = buffer_kind::rgb32;
+  else
+    in.wrong("kind", "\"bitonal\", \"index8\" or \"rgb32\"");
 
   const HT_DCI_Point start = in.point(in.need(action, "start"), "start");
   const HT_DCI_Point end = in.point(in.need(action, "end"), "end");
   const std::int64_t w = std::llabs(std::int64_t{start.x} - end.x) + 1;
   const std::int64_t h = std::int64_t{start.y} - end.y + 1;
-  if (h <= 0) in.wrong("end", "a point not above \"start\" (the image runs down from start to end)");
+  if (h <= 0)
+    in.wrong("end", "a point not above \"start\" (the image runs down from start to end)");
   if (w * h > max_buffer_pixels)
-    in.refuse("the image is " + std::to_string(w) + " x " + std::to_string(h) + " pixels; at most " +
-              std::to_string(max_buffer_pixels) + " pixels are taken");
+    in.refuse("the image is " + std::to_string(w) + " x " + std::to_string(h) +
+              " pixels; at most " + std::to_string(max_buffer_pixels) + " pixels are taken");
 
   const HT_Bitonal_Format* format = nullptr;
   int format_code = 2;  // the host's usual format: most significant bit first, set bit ink
   if (action.contains("bitonal_format")) {
-    if (kind != buffer_kind::bitonal) in.refuse("\"bitonal_format\" belongs to images of kind \"bitonal\"");
+    if (kind != buffer_kind::bitonal)
+      in.refuse("\"bitonal_format\" belongs to images of kind \"bitonal\"");
     format_code = in.integer(action["bitonal_format"], "bitonal_format");
   }
   if (kind == buffer_kind::bitonal) {
@@ -247,21 +260,29 @@ prepared_action prepare_buffer_image(const field_reader& in, const json& action,
 
   need_one_of(in, action, {"file", "generator", "fill"});
   std::shared_ptr<const HT_Pixel_Source> source =
-      action.contains("file")        ? open_file(in, action["file"])
-      : action.contains("generator") ? open_generator(in, action["generator"])
-                                     : std::make_shared<fill_source>(in.color(action["fill"], "fill"));
-  const std::int64_t row_bytes = kind == buffer_kind::bitonal ? (w + 7) / 8 : kind == buffer_kind::index8 ? w : 4 * w;
+      action.contains("file") ? open_file(in, action["file"])
+      : action.contains("generator")
+          ? open_generator(in, action["generator"])
+          : std::make_shared<fill_source>(in.color(action["fill"], "fill"));
+  const std::int64_t row_bytes = kind == buffer_kind::bitonal  ? (w + 7) / 8
+                                 : kind == buffer_kind::index8 ? w
+                                                               : 4 * w;
   return [=](HT_Renderer_Data& d) {
     const HT_Palette* palette = d.current_options().palette();
     if (palette == nullptr) palette = d.requested_options().palette();
-    const std::vector<unsigned char> bytes = buffer_rows(*source, kind, format, w, h, row_bytes, palette);
+    const std::vector<unsigned char> bytes =
+        buffer_rows(*source, kind, format, w, h, row_bytes, palette);
     const auto length = static_cast<int>(row_bytes);
     switch (kind) {
       case buffer_kind::bitonal:
         HD_Action_DCI_Bitonal_Image(&d, r.get(), &start, &end, length, bytes.data(), format_code);
         break;
-      case buffer_kind::index8: HD_Action_DCI_Index8_Image(&d, r.get(), &start, &end, length, bytes.data()); break;
-      case buffer_kind::rgb32: HD_Action_DCI_RGB32_Image(&d, r.get(), &start, &end, length, bytes.data()); break;
+      case buffer_kind::index8:
+        HD_Action_DCI_Index8_Image(&d, r.get(), &start, &end, length, bytes.data());
+        break;
+      case buffer_kind::rgb32:
+        HD_Action_DCI_RGB32_Image(&d, r.get(), &start, &end, length, bytes.data());
+        break;
     }
   };
 }
@@ -294,7 +315,8 @@ prepared_action prepare_shared_image(const field_reader& in, const json& action,
   settings.y = point.y;
 
   if (action.contains("clip")) {
-    if (r->has_contour_clip()) in.refuse("give the clip either as \"clip\" or as \"rendition.contour_clip\", not both");
+    if (r->has_contour_clip())
+      in.refuse("give the clip either as \"clip\" or as \"rendition.contour_clip\", not both");
     const json& v = action["clip"];
     if (!v.is_array()) in.wrong("clip", "an array of points");
     HT_Smart_Pointer<HT_Contour_Set_Data> clip(new HT_Contour_Set_Data());
@@ -305,8 +327,9 @@ prepared_action prepare_shared_image(const field_reader& in, const json& action,
   }
 
   need_one_of(in, action, {"file", "generator"});
-  std::shared_ptr<const HT_Pixel_Source> source =
-      action.contains("file") ? open_file(in, action["file"]) : open_generator(in, action["generator"]);
+  std::shared_ptr<const HT_Pixel_Source> source = action.contains("file")
+                                                      ? open_file(in, action["file"])
+                                                      : open_generator(in, action["generator"]);
   auto image = std::make_shared<HT_Source_Shared_Image>(std::move(source), settings);
   return [=](HT_Renderer_Data& d) {
     image->set_band_observer(band_observer);
@@ -319,16 +342,22 @@ prepared_action prepare_shared_image(const field_reader& in, const json& action,
 
 }  // namespace
 
-void set_image_folder(const std::string& folder_of_picture_file) { image_folder = folder_of_picture_file; }
+void set_image_folder(const std::string& folder_of_picture_file) {
+  image_folder = folder_of_picture_file;
+}
 
 std::string folder_of(const std::string& picture_path) {
   const std::size_t slash = picture_path.find_last_of("/\\");
-  return slash == std::string::npos ? std::string() : picture_path.substr(0, slash == 0 ? 1 : slash);
+  return slash == std::string::npos ? std::string()
+                                    : picture_path.substr(0, slash == 0 ? 1 : slash);
 }
 
-void set_band_observer(std::function<void(int, int)> observer) { band_observer = std::move(observer); }
+void set_band_observer(std::function<void(int, int)> observer) {
+  band_observer = std::move(observer);
+}
 
-prepared_action prepare_image_action(const json& action, const std::string& op, const std::string& where,
+prepared_action prepare_image_action(const json& action, const std::string& op,
+                                     const std::string& where,
                                      const HT_Smart_Pointer<HT_Rendition>& rendition) {
   const field_reader in{where};
   if (op == "image") return prepare_buffer_image(in, action, rendition);

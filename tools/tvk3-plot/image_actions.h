@@ -7,9 +7,8 @@
 #pragma once
 
 #include <functional>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "actions.h"
 #include "host/rendition.h"
