@@ -251,6 +251,8 @@ class HPGL2_Driver : public HT_Plotter_Device_Data {
   // Raster rows (rt_raster.cpp): the component rows of count pixels in the
   // picture's format, and one plane or row with its transfer header.
   void send_component_rows(int count);
+  void send_rgb_row(const unsigned char* rgb, std::size_t n);
+  void send_planes(std::size_t n);
   void send_raster_bytes(const unsigned char* bytes, std::size_t length, char terminator);
   // The black pen, defined first when there is none (pens.cpp).
   int black_pen();

@@ -85,4 +85,35 @@ inline constexpr dither_mask_table dither_value_masks = make_value_masks();
 
 static_assert(dither_masks[0][0] == 0 && dither_masks[15][255] == 0xFFFF);
 
+// The same decision as one comparison: as the tone curve never falls, the
+// values that set the bit of matrix cell [r][c] are 0 up to some value, so
+// the bit is set exactly when the image value is below value_limits[r][c]
+// (0 to 256). For a grey made as (30 R + 59 G + 11 B) / 100 the bit is set
+// when 30 R + 59 G + 11 B is below 100 times the limit.
+using dither_limit_table = std::array<std::array<std::uint16_t, 16>, 16>;
+
+constexpr dither_limit_table make_value_limits() {
+  dither_limit_table limits{};
+  for (int r = 0; r < 16; ++r)
+    for (int c = 0; c < 16; ++c) {
+      const unsigned bit = 0x8000u >> c;
+      int count = 0;
+      while (count < 256 && (dither_value_masks[r][count] & bit) != 0) ++count;
+      for (int v = count; v < 256; ++v)
+        if ((dither_value_masks[r][v] & bit) != 0) throw "the tone curve must never fall";
+      limits[r][c] = static_cast<std::uint16_t>(count);
+    }
+  return limits;
+}
+inline constexpr dither_limit_table dither_value_limits = make_value_limits();
+
+constexpr dither_limit_table make_grey_sum_limits() {
+  dither_limit_table limits{};
+  for (int r = 0; r < 16; ++r)
+    for (int c = 0; c < 16; ++c)
+      limits[r][c] = static_cast<std::uint16_t>(100 * dither_value_limits[r][c]);
+  return limits;
+}
+inline constexpr dither_limit_table dither_grey_sum_limits = make_grey_sum_limits();
+
 }  // namespace tvk3

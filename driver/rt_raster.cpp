@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "driver/hpgl2_driver.h"
-#include "driver/rt_dither_tables.h"
+#include "driver/rt_dither.h"
 #include "driver/rt_packbits.h"
 
 namespace {
@@ -65,25 +65,6 @@ constexpr std::array<std::string_view, 8> colour_palette{
 inline unsigned char grey_of(unsigned r, unsigned g, unsigned b) {
   const unsigned grey = (r * 30 + g * 59 + b * 11) / 100;
   return static_cast<unsigned char>(grey > 255 ? 255 : grey);
-}
-
-// One dithered plane: bit 15 - (x mod 16) of the mask of each pixel's value,
-// 16 pixels to two bytes, most significant first; a last partial group keeps
-// its other bits clear.
-void dither_plane(const unsigned char* values, std::size_t count, const std::uint16_t* masks,
-                  unsigned char* plane) {
-  std::size_t x = 0;
-  for (; x + 16 <= count; x += 16) {
-    unsigned bits = 0;
-    for (unsigned c = 0; c < 16; ++c) bits |= masks[values[x + c]] & (0x8000u >> c);
-    *plane++ = static_cast<unsigned char>(bits >> 8);
-    *plane++ = static_cast<unsigned char>(bits);
-  }
-  if (x == count) return;
-  unsigned bits = 0;
-  for (unsigned c = 0; x + c < count; ++c) bits |= masks[values[x + c]] & (0x8000u >> c);
-  *plane++ = static_cast<unsigned char>(bits >> 8);
-  *plane = static_cast<unsigned char>(bits);
 }
 
 }  // namespace
@@ -146,7 +127,8 @@ void HPGL2_Driver::move_to_image_corner(int x, int y, int) {
   terminate_encoded();
 }
 
-// The mask table is constant data (rt_dither_tables.h): there is nothing to build.
+// The mask table and the limits derived from it are constant data
+// (rt_dither_tables.h): there is nothing to build.
 void HPGL2_Driver::build_dither_masks() {}
 
 // --- Rows ------------------------------------------------------------------------------
@@ -187,19 +169,33 @@ int HPGL2_Driver::send_raster_row(int length, const unsigned char* bytes, int ki
       b[x] = static_cast<unsigned char>(entry[2]);
     }
   } else {
-    if (m_raster.contone && m_raster.colour) {
-      // The interleaved row is the input itself.
-      send_raster_bytes(bytes, 3 * n, 'W');
-      return 0;
-    }
-    for (std::size_t x = 0; x < n; ++x) {
-      r[x] = bytes[3 * x];
-      g[x] = bytes[3 * x + 1];
-      b[x] = bytes[3 * x + 2];
-    }
+    send_rgb_row(bytes, n);
+    return 0;
   }
   send_component_rows(static_cast<int>(pixels));
   return 0;
+}
+
+// Red, green, blue pixels go to the format without the component rows: each
+// kernel reads the pixels in place and writes what the component rows would
+// give.
+void HPGL2_Driver::send_rgb_row(const unsigned char* rgb, std::size_t n) {
+  if (!m_raster.contone) {
+    const int row = m_raster.dither_row++;
+    if (m_raster.colour) {
+      tvk3::dither_values(rgb, 3, n, row, m_raster_rows.planes[0].data());
+      tvk3::dither_values(rgb + 1, 3, n, row, m_raster_rows.planes[1].data());
+      tvk3::dither_values(rgb + 2, 3, n, row, m_raster_rows.planes[2].data());
+    } else {
+      tvk3::dither_grey_of_rgb(rgb, n, row, m_raster_rows.planes[0].data());
+    }
+    send_planes(n);
+  } else if (!m_raster.colour) {
+    tvk3::grey_of_rgb(rgb, n, m_raster_rows.interleaved.data());
+    send_raster_bytes(m_raster_rows.interleaved.data(), n, 'W');
+  } else {
+    send_raster_bytes(rgb, 3 * n, 'W');  // the interleaved row is the input itself
+  }
 }
 
 int HPGL2_Driver::send_raster_row32(int count, const unsigned char* bytes, int kind) {
@@ -249,6 +245,19 @@ void HPGL2_Driver::send_component_rows(int count) {
   send_raster_bytes(m_raster_rows.interleaved.data(), 3 * n, 'W');
 }
 
+// The dithered planes of a row of n pixels, (n + 7) / 8 bytes each.
+void HPGL2_Driver::send_planes(std::size_t n) {
+  const std::size_t plane = (n + 7) / 8;
+  if (m_raster.colour) {
+    send_always(command("\x1b*b0m0V"));                             // an empty first plane
+    send_raster_bytes(m_raster_rows.planes[0].data(), plane, 'V');  // cyan
+    send_raster_bytes(m_raster_rows.planes[1].data(), plane, 'V');  // magenta
+    send_raster_bytes(m_raster_rows.planes[2].data(), plane, 'W');  // yellow
+  } else {
+    send_raster_bytes(m_raster_rows.planes[0].data(), plane, 'W');  // the grey plane
+  }
+}
+
 // ESC*b2m<c>V|W and the PackBits bytes when they are strictly shorter,
 // else ESC*b0m<n>V|W and the bytes as they are (V: a plane follows, W: the
 // row's last plane).
@@ -274,20 +283,19 @@ int HPGL2_Driver::dither_row(int row, int count, bool colour) {
   if (count <= 0) return 0;
   const std::size_t n = static_cast<std::size_t>(count);
   m_raster_rows.reserve_pixels(n);
-  const std::uint16_t* masks = tvk3::dither_value_masks[static_cast<unsigned>(row) & 15].data();
   unsigned char* r = m_raster_rows.red.data();
+  const unsigned char* g = m_raster_rows.green.data();
+  const unsigned char* b = m_raster_rows.blue.data();
   if (!colour) {
     // The grey replaces the colour; the three planes would be equal, so only
     // the first is made.
-    const unsigned char* g = m_raster_rows.green.data();
-    const unsigned char* b = m_raster_rows.blue.data();
     for (std::size_t x = 0; x < n; ++x) r[x] = grey_of(r[x], g[x], b[x]);
-    dither_plane(r, n, masks, m_raster_rows.planes[0].data());
+    tvk3::dither_values(r, 1, n, row, m_raster_rows.planes[0].data());
     return 0;
   }
-  dither_plane(r, n, masks, m_raster_rows.planes[0].data());
-  dither_plane(m_raster_rows.green.data(), n, masks, m_raster_rows.planes[1].data());
-  dither_plane(m_raster_rows.blue.data(), n, masks, m_raster_rows.planes[2].data());
+  tvk3::dither_values(r, 1, n, row, m_raster_rows.planes[0].data());
+  tvk3::dither_values(g, 1, n, row, m_raster_rows.planes[1].data());
+  tvk3::dither_values(b, 1, n, row, m_raster_rows.planes[2].data());
   return 0;
 }
 

@@ -8,66 +8,8 @@
 
 #include "description/optional_commands.h"
 #include "driver/rt_dither_tables.h"
+#include "tests/driver/raster_fixture.h"
 #include "tests/support/bytes.h"
-#include "tests/support/driver_fixture.h"
-
-namespace tvk3_test {
-
-// The four raster formats by resolution/colour/memory kind and colour format
-// code, and the bilevel printer.
-struct raster_format {
-  const char* name;
-  int kind;
-  int format_code;
-};
-inline constexpr raster_format monochrome_dithered{"monochrome dithered", 0, 2};
-inline constexpr raster_format colour_dithered{"colour dithered", 4, 2};
-inline constexpr raster_format grey_contone{"grey contone", 0, 3};
-inline constexpr raster_format rgb_contone{"RGB contone", 4, 3};
-inline constexpr raster_format bilevel{"bilevel", 0, 1};
-
-// A driver without physical pens at 600 dpi whose raster format is chosen by
-// the test; begin picture has run when start returns.
-class raster_test : public driver_test {
- protected:
-  void configure(const raster_format& format, int colour_mode = 1) {
-    host.pen_caps().set_physical_pen_count(0);
-    host.rcm().set_resolution(600, 600);
-    host.media().set_media_area({0, 841, 0, 1189});
-    host.set_long(u"Emulation", 1);
-    host.rcm().set_color_mode(colour_mode);
-    host.rcm().set_kind(format.kind);
-    HT_ResColorMem entry;
-    entry.name = HT_String(u"E");
-    entry.item_keys = {HT_String(u"k")};
-    auto& caps = *host.caps().get_res_color_mem_capabilities();
-    caps.entries().assign({entry});
-    caps.color_descriptions().assign(
-        {HT_Color_Description{HT_String(u"k"), format.format_code, false}});
-    host.rcm().set_entry_name(entry.name);
-    host.rcm().set_selector(0);
-  }
-  void start(const raster_format& format, int colour_mode = 1) {
-    configure(format, colour_mode);
-    adopt();
-    begin_picture();
-  }
-  // What one row writes.
-  std::string row(const std::vector<unsigned char>& bytes, int kind, int count = -1) {
-    mark();
-    const int n =
-        count >= 0 ? count : static_cast<int>(kind == 24 ? bytes.size() / 3 : bytes.size());
-    driver->send_raster_row(n, bytes.data(), kind, 0, 0, 0);
-    return since();
-  }
-  std::string block_start(int w = 1200, int h = 800) {
-    mark();
-    driver->begin_raster(w, h, 1440, 960, 600);
-    return since();
-  }
-};
-
-}  // namespace tvk3_test
 
 namespace {
 
@@ -225,6 +167,45 @@ TEST_F(raster_test, WideRowsAreSentWhole) {
     const std::string written = row(input, 24, c.pixels);
     EXPECT_EQ(written.substr(0, c.header.size()), c.header) << c.name;
     EXPECT_EQ(written.size(), c.header.size() + c.data) << c.name;
+    driver->end_picture_all();
+  }
+}
+
+// Red, green, blue rows are converted in place; 32-bit rows go through the
+// component rows and dither_row. Both give the same bytes in every format.
+TEST_F(raster_test, RgbRowsAndThirtyTwoBitRowsGiveTheSameBytes) {
+  std::vector<bytes> rgb_rows, bgrx_rows;
+  unsigned seed = 7;
+  for (int y = 0; y < 40; ++y) {
+    const int n = 1 + y * 7 % 70;
+    bytes rgb, bgrx;
+    for (int x = 0; x < n; ++x) {
+      unsigned char p[3];
+      for (unsigned char& v : p) {
+        seed = seed * 1103515245u + 12345u;
+        // Runs of equal pixels now and then, so that PackBits has work.
+        v = static_cast<unsigned char>(y % 3 == 0 ? (x / 5) * 40 : seed >> 16);
+      }
+      rgb.insert(rgb.end(), {p[0], p[1], p[2]});
+      bgrx.insert(bgrx.end(), {p[2], p[1], p[0], 0});
+    }
+    rgb_rows.push_back(rgb);
+    bgrx_rows.push_back(bgrx);
+  }
+  for (const auto& format : {tvk3_test::monochrome_dithered, tvk3_test::colour_dithered,
+                             tvk3_test::grey_contone, tvk3_test::rgb_contone}) {
+    start(format);
+    driver->begin_raster(70, 40, 16, 16, 600);
+    mark();
+    for (const bytes& r : rgb_rows)
+      driver->send_raster_row(static_cast<int>(r.size() / 3), r.data(), 24, 0, 0, 0);
+    const std::string from_rgb = since();
+    driver->end_raster();
+    driver->begin_raster(70, 40, 16, 16, 600);
+    mark();
+    for (const bytes& r : bgrx_rows)
+      driver->send_raster_row32(static_cast<int>(r.size() / 4), r.data(), 24);
+    EXPECT_EQ(readable(from_rgb), readable(since())) << format.name;
     driver->end_picture_all();
   }
 }
