@@ -248,6 +248,11 @@ void draw_bands(HT_Renderer_Data* d, const HT_Rendition* r, const HT_DCI_Point& 
   request.band_count = static_cast<std::int32_t>((n + rows_per_band - 1) / rows_per_band);
   const HT_Rendition plain = tarvex::unclipped(r);
   std::vector<HT_Image_Pixel> row(static_cast<std::size_t>(w));
+  // The image is in use from the fetch until its band is given back.
+  auto give_back = [&desc](HT_Band* band) {
+    desc.in_use = false;
+    if (desc.release) desc.release(band, desc.user_data, desc.fetch_context);
+  };
   for (std::int64_t done = 0, number = 1; done < n; done += rows_per_band, ++number) {
     const std::int64_t rows = std::min(rows_per_band, n - done);
     request.band_rectangle = {desc.x0, desc.x1, static_cast<std::int32_t>(desc.y0 + done),
@@ -256,14 +261,16 @@ void draw_bands(HT_Renderer_Data* d, const HT_Rendition* r, const HT_DCI_Point& 
     request.rows_delivered = request.status = request.error_code = 0;
     desc.in_use = true;
     HT_Band* band = desc.fetch(&request, desc.user_data, desc.fetch_context);
-    desc.in_use = false;
-    if (band == nullptr) return count_dropped();
+    if (band == nullptr) {
+      desc.in_use = false;
+      return count_dropped();
+    }
     const bool usable =
         !band->error && !band->fatal_error && band->pixels != nullptr && band->stride >= w * 4;
     if (usable && band->row_count > 0) {
       device_image out;
       if (!out.open(d, w, band->row_count)) {
-        if (desc.release) desc.release(band, desc.user_data, desc.fetch_context);
+        give_back(band);
         return count_dropped();
       }
       for (std::int64_t i = 0; i < band->row_count; ++i) {
@@ -280,7 +287,7 @@ void draw_bands(HT_Renderer_Data* d, const HT_Rendition* r, const HT_DCI_Point& 
                              static_cast<std::int32_t>(p.y - done - band->row_count + 1), p.z};
       if (!out.send(&plain, start, end)) count_dropped();
     }
-    if (desc.release) desc.release(band, desc.user_data, desc.fetch_context);
+    give_back(band);
     if (!usable) return count_dropped();
   }
 }
