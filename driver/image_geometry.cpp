@@ -9,7 +9,8 @@ int destination_size(int pixels, int resolution) {
   if (resolution <= 0) return 0;
   const float inches = static_cast<float>(pixels) / static_cast<float>(resolution);
   const float decipoints = inches * static_cast<float>(decipoints_per_inch);
-  return static_cast<int>(static_cast<double>(decipoints) + 0.5);
+  // trunc(v + 0.5) for the v >= 0 that occur, which floor gives as well.
+  return static_cast<int>(std::floor(static_cast<double>(decipoints) + 0.5));
 }
 
 int reduced_size(int pixels, double factor) {

@@ -178,7 +178,8 @@ void HPGL2_Driver::draw_rgb32_buffer(const HT_Rendition*, const HT_DCI_Point& st
   const bool done = send_buffer_rows(
       *this, pixels, row_bytes, image.height, row_space,
       [count](const unsigned char* row, unsigned char* out) {
-        for (int x = 0; x < count; ++x) std::memcpy(out + 4 * x, row + 4 * (count - 1 - x), 4);
+        const auto n = static_cast<std::size_t>(count);
+        for (std::size_t x = 0; x < n; ++x) std::memcpy(out + 4 * x, row + 4 * (n - 1 - x), 4);
       },
       [this, count](const unsigned char* row) { send_raster_row32(count, row, 24); });
   if (host_row) HD_ReleaseMemory(host_row);

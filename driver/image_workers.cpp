@@ -226,7 +226,7 @@ void image_worker::run(const HT_DCI_Point& corner) {
   const long per_band = band_rows(bits, budget, desc.transparent_background);
   const std::vector<band_span> bands = plan_bands(rows, per_band, d.m_rotated != 0);
 
-  double next_row = 0;  // source row of the next raster row, from y0
+  long step = 0;  // raster rows sent: the next one is source row y0 + step * f
   for (std::size_t k = 0; k < bands.size(); ++k) {
     const band_span& span = bands[k];
     request.rows_delivered = 0;
@@ -251,7 +251,7 @@ void image_worker::run(const HT_DCI_Point& corner) {
       start_raster();
       request.palette_wanted = false;
     }
-    for (int j = 0; next_row < static_cast<double>(span.end); ++j, next_row += f) {
+    for (int j = 0; static_cast<double>(step) * f < static_cast<double>(span.end); ++j, ++step) {
       const bool has_row = band->pixels && j < band->row_count && band->stride > 0;
       const unsigned char* row = has_row ? band->pixels + static_cast<std::size_t>(j) *
                                                               static_cast<std::size_t>(band->stride)

@@ -36,7 +36,7 @@ inline unsigned char pack_flags(const unsigned char* flags) {
 template <class Below>
 inline void put_full_group(Below below, unsigned char*& plane) {
   unsigned char flags[16];
-  for (unsigned c = 0; c < 16; ++c) flags[c] = below(c) ? 1 : 0;
+  for (std::size_t c = 0; c < 16; ++c) flags[c] = below(c) ? 1 : 0;
   *plane++ = pack_flags(flags);
   *plane++ = pack_flags(flags + 8);
 }
@@ -49,17 +49,17 @@ void dither_values(const unsigned char* values, std::size_t step, std::size_t n,
   std::size_t x = 0;
   if (step == 1) {
     for (; x + 16 <= n; x += 16, values += 16)
-      put_full_group([&](unsigned c) { return values[c] < limit[c]; }, plane);
+      put_full_group([&](std::size_t c) { return values[c] < limit[c]; }, plane);
   } else if (step == 3) {
     for (; x + 16 <= n; x += 16, values += 48)
-      put_full_group([&](unsigned c) { return values[3 * c] < limit[c]; }, plane);
+      put_full_group([&](std::size_t c) { return values[3 * c] < limit[c]; }, plane);
   } else {
     for (; x + 16 <= n; x += 16, values += 16 * step)
-      put_full_group([&](unsigned c) { return values[c * step] < limit[c]; }, plane);
+      put_full_group([&](std::size_t c) { return values[c * step] < limit[c]; }, plane);
   }
   if (x == n) return;
   unsigned bits = 0;
-  for (unsigned c = 0; x + c < n; ++c)
+  for (std::size_t c = 0; x + c < n; ++c)
     bits |= static_cast<unsigned>(values[c * step] < limit[c]) << (15 - c);
   put_group(bits, plane);
 }
@@ -68,10 +68,10 @@ void dither_grey_of_rgb(const unsigned char* rgb, std::size_t n, int row, unsign
   const std::uint16_t* limit = dither_grey_sum_limits[static_cast<unsigned>(row) & 15].data();
   std::size_t x = 0;
   for (; x + 16 <= n; x += 16, rgb += 48)
-    put_full_group([&](unsigned c) { return grey_sum(rgb + 3 * c) < limit[c]; }, plane);
+    put_full_group([&](std::size_t c) { return grey_sum(rgb + 3 * c) < limit[c]; }, plane);
   if (x == n) return;
   unsigned bits = 0;
-  for (unsigned c = 0; x + c < n; ++c)
+  for (std::size_t c = 0; x + c < n; ++c)
     bits |= static_cast<unsigned>(grey_sum(rgb + 3 * c) < limit[c]) << (15 - c);
   put_group(bits, plane);
 }

@@ -236,6 +236,28 @@ TEST_F(raster_test, DitherSetsAsManyCellsAsTheInkAmount) {
         << "value " << v;
 }
 
+// The matrix holds each threshold 1 to 256 once and is its 8 x 8 quarter
+// with 1, 2 and 3 added to the other quarters; every ink amount sets exactly
+// that many of the 256 mask cells (255 all of them).
+TEST(DitherTables, MatrixAndMasks) {
+  std::vector<int> seen(257, 0);
+  for (int r = 0; r < 16; ++r)
+    for (int c = 0; c < 16; ++c) {
+      const int m = tvk3::dither_matrix[r][c];
+      ASSERT_TRUE(m >= 1 && m <= 256) << r << ", " << c;
+      ++seen[static_cast<std::size_t>(m)];
+      const int added = (r >= 8 ? 2 : 0) + (c >= 8 ? 1 : 0);
+      EXPECT_EQ(m, tvk3::dither_matrix[r % 8][c % 8] + added) << r << ", " << c;
+    }
+  for (int m = 1; m <= 256; ++m) EXPECT_EQ(seen[static_cast<std::size_t>(m)], 1) << m;
+  for (int ink = 0; ink < 256; ++ink) {
+    int set = 0;
+    for (int r = 0; r < 16; ++r)
+      set += static_cast<int>(std::bitset<16>(tvk3::dither_masks[r][ink]).count());
+    EXPECT_EQ(set, ink == 255 ? 256 : ink) << "ink amount " << ink;
+  }
+}
+
 TEST_F(raster_test, DitherToneCurveKnownValues) {
   const struct {
     int v, curve;
