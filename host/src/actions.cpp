@@ -55,3 +55,32 @@ void HD_Action_Device_Escape(HT_Renderer_Data* d, const HT_Rendition* r, int cod
                              const void* data) {
   run<HT_Device_Escape_Action>(d, HT_ACTION_DEVICE_ESCAPE, r, code, data);
 }
+
+void HD_Action_DCI_Image(HT_Renderer_Data* d, const HT_Rendition* r, const HT_DCI_Point* point,
+                         HT_Shared_Image* image) {
+  run<HT_DCI_Shared_Image_Action>(d, HT_ACTION_DCI_IMAGE, r, point, image);
+}
+
+void HD_Action_DC_Image(HT_Renderer_Data* d, const HT_Rendition* r, const HT_Point* point,
+                        HT_Shared_Image* image) {
+  run<HT_DC_Shared_Image_Action>(d, HT_ACTION_DC_IMAGE, r, point, image);
+}
+
+void HD_Action_DCI_Bitonal_Image(HT_Renderer_Data* d, const HT_Rendition* r,
+                                 const HT_DCI_Point* start, const HT_DCI_Point* end, int row_bytes,
+                                 const unsigned char* pixels, int format) {
+  run<HT_DCI_Bitonal_Image_Action>(d, HT_ACTION_DCI_BITONAL_IMAGE, r, start, end, row_bytes, pixels,
+                                   format);
+}
+
+void HD_Action_DCI_Index8_Image(HT_Renderer_Data* d, const HT_Rendition* r,
+                                const HT_DCI_Point* start, const HT_DCI_Point* end, int row_bytes,
+                                const unsigned char* pixels) {
+  run<HT_DCI_Pixel_Image_Action>(d, HT_ACTION_DCI_INDEX8_IMAGE, r, start, end, row_bytes, pixels);
+}
+
+void HD_Action_DCI_RGB32_Image(HT_Renderer_Data* d, const HT_Rendition* r,
+                               const HT_DCI_Point* start, const HT_DCI_Point* end, int row_bytes,
+                               const unsigned char* pixels) {
+  run<HT_DCI_Pixel_Image_Action>(d, HT_ACTION_DCI_RGB32_IMAGE, r, start, end, row_bytes, pixels);
+}

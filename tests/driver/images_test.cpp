@@ -281,11 +281,15 @@ TEST_F(images_test, BitonalBufferBytesAreReversed) {
   mark();
   action(driver.get(), &plain, &start, &end, 2, pixels.data(), format);
   const std::string job = since();
-  // Another bitonal format goes to the host's routine.
+  // Another bitonal format goes to the host's routine, which hands it back
+  // in the driver's format: format 3 is least significant bit first with a
+  // set bit for paper, so 0x80 0x01 is ink but for pixels 7 and 8.
   const long dropped = HD_Standard_Routine_Dropped();
   action(driver.get(), &plain, &start, &end, 2, pixels.data(), format + 1);
-  EXPECT_EQ(since(), "");
-  EXPECT_EQ(HD_Standard_Routine_Dropped(), dropped + 1);
+  const std::string converted = since();
+  EXPECT_EQ(HD_Standard_Routine_Dropped(), dropped);
+  EXPECT_NE(converted.find(bytes_of("<ESC>*b0m2W<0F><F0><ESC>*b0m2W<7F><FE>")), std::string::npos)
+      << readable(converted);
   const std::string rows = "<ESC>*b0m2W<0F><F0><ESC>*b0m2W<01><80>";
   EXPECT_NE(job.find(bytes_of(rows)), std::string::npos) << readable(job);
   const std::string corner = "PA" + std::to_string(right_edge() - 15) + ",0TR0MC0;";

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "image_actions.h"
 #include "usage_error.h"
 #include "host/actions.h"
 #include "host/rendition.h"
@@ -183,8 +184,7 @@ prepared_action prepare_action(const json& action, const std::string& where) {
       HD_Action_DCI_Elliptical_Arc(&d, r.get(), &center, &radii, start, end, rotation, color.get());
     };
   }
-  if (op == "image" || op == "shared_image")
-    throw usage_error{where + ": the action \"" + op + "\" is not supported by this version of tvk3-plot"};
+  if (op == "image" || op == "shared_image") return prepare_image_action(action, op, where, r);
   throw usage_error{where + ": unknown action \"" + op + "\""};
 }
 

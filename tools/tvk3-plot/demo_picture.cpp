@@ -1,7 +1,9 @@
 // The demo: one A0 drawing sheet in device units of 1016 per inch that uses
 // every vector action in several colours and line styles: a frame and title
 // block, a grid of line patterns, filled and hatched areas, a triangle strip,
-// dots, circles, arcs and an ellipse, and a clipped detail.
+// dots, circles, arcs and an ellipse, a clipped detail, and images: one
+// pixel-buffer image of each kind, shared images at an integer and at a
+// floating-point point, a transparent one and a clipped one.
 #include "demo_picture.h"
 
 #include <cmath>
@@ -107,6 +109,28 @@ std::vector<picture> demo_pictures() {
   json zigzag = json::array();
   for (int i = 0; i <= 20; ++i) zigzag.push_back(json::array({25000 + i * 400, i % 2 ? 33000 : 39000}));
   a.push_back(polyline(zigzag, clipped));
+
+  // Images in the free band between the fills and the triangle strip:
+  // pixel-buffer images of each kind, then shared images.
+  a.push_back({{"op", "image"}, {"kind", "bitonal"}, {"start", json::array({17500, 16199})},
+               {"end", json::array({17755, 16040})}, {"generator", "checker:256x160:16"}});
+  a.push_back({{"op", "image"}, {"kind", "index8"}, {"start", json::array({18000, 16199})},
+               {"end", json::array({18255, 16040})}, {"generator", "gradient:256x160"}});
+  a.push_back({{"op", "image"}, {"kind", "rgb32"}, {"start", json::array({18500, 16199})},
+               {"end", json::array({18755, 16040})}, {"generator", "drawing:256x160:11"}});
+  a.push_back({{"op", "shared_image"}, {"point", json::array({19000, 16199})},
+               {"generator", "drawing:320x200:7"}});
+  a.push_back({{"op", "shared_image"}, {"point", json::array({19500.7, 16199.4})}, {"float", true},
+               {"generator", "gradient:200x160"}});
+  // A drawing in blue ink whose paper lets the page show through.
+  a.push_back({{"op", "shared_image"}, {"point", json::array({19900, 16199})},
+               {"generator", "drawing:320x200:3"}, {"pixel_kind", 1}, {"color_count", 2},
+               {"transparent_background", true}, {"color", rgb(0, 0, 200)}});
+  // A gradient seen through a triangular window.
+  a.push_back({{"op", "shared_image"}, {"point", json::array({20400, 16199})},
+               {"generator", "gradient:240x200"},
+               {"clip", json::array({json::array({20400, 16199}), json::array({20640, 16199}),
+                                     json::array({20520, 16000})})}});
 
   return {p};
 }

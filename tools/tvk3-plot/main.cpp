@@ -13,6 +13,7 @@
 #include "inspect_run.h"
 #include "interrupt.h"
 #include "output_target.h"
+#include "image_actions.h"
 #include "picture_file.h"
 #include "platform/platform.h"
 #include "plot_session.h"
@@ -76,6 +77,7 @@ int run(int argc, char** argv) {
       request.pictures = tvk3_plot::demo_pictures();
       request.output_path = output_path.empty() ? std::string("demo.prn") : output_path;
     } else {
+      tvk3_plot::set_image_folder(tvk3_plot::folder_of(picture_path));
       request.pictures = tvk3_plot::read_picture_file(picture_path);
       request.picture_source = picture_path;
       if (output_path.empty()) {

@@ -9,6 +9,7 @@
 #include "actions.h"
 #include "describe.h"
 #include "driver_module.h"
+#include "image_actions.h"
 #include "host/caps_loader.h"
 #include "host/class_factory.h"
 #include "host/plotter_io.h"
@@ -126,7 +127,10 @@ int run_plot(const plot_request& request) {
     return static_cast<HT_Plotter_IO*>(io);
   });
   struct restore_maker {
-    ~restore_maker() { HD_Set_Plotter_IO_Maker(nullptr); }
+    ~restore_maker() {
+      HD_Set_Plotter_IO_Maker(nullptr);
+      set_band_observer(nullptr);
+    }
   } restore;
 
   HT_Smart_Pointer<progress_display> monitor(
@@ -171,6 +175,10 @@ int run_plot(const plot_request& request) {
       long done = 0;
       const long total = static_cast<long>(p.size());
       monitor->progress(pictures_begun, done, total, channel ? channel->bytes_written() : 0);
+      // Large images advance the progress band by band.
+      set_band_observer([&](int band, int bands) {
+        monitor->band_progress(pictures_begun, done, total, band, bands, channel ? channel->bytes_written() : 0);
+      });
       for (const prepared_action& action : p) {
         if (stopped()) break;
         action(*device);

@@ -69,6 +69,19 @@ void progress_display::routine_progress(long done, long total) {
   m_routine_shown = true;
 }
 
+void progress_display::band_progress(int picture, long actions_done, long actions_total, int band,
+                                     int bands, std::uint64_t bytes_written) {
+  if (!m_show) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (band != bands && now - m_last_shown < std::chrono::milliseconds(100)) return;
+  m_last_shown = now;
+  std::fprintf(stderr, "\rpicture %d: %ld of %ld actions, image band %d of %d, %llu bytes written",
+               picture, actions_done, actions_total, band, bands,
+               static_cast<unsigned long long>(bytes_written));
+  std::fflush(stderr);
+  m_line_open = true;
+}
+
 void progress_display::finish() {
   if (m_line_open) std::fputc('\n', stderr);
   m_line_open = false;

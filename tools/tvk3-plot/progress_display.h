@@ -19,6 +19,9 @@ class progress_display : public HT_Plot_Progress_Monitor {
                 std::uint64_t bytes_written) override;
   // The host's standard routine on one large action: how far it has got.
   void routine_progress(long done, long total) override;
+  // Progress inside a long action: band `band` of `bands` of a shared image.
+  void band_progress(int picture, long actions_done, long actions_total, int band, int bands,
+                     std::uint64_t bytes_written);
   // Ends the progress line.
   void finish();
   // True once the driver was told to cancel because of a signal.

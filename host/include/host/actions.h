@@ -126,3 +126,18 @@ void HD_Action_DCI_Elliptical_Arc(HT_Renderer_Data* d, const HT_Rendition* r,
                                   const HT_RGB32* color);
 void HD_Action_Device_Escape(HT_Renderer_Data* d, const HT_Rendition* r, int code,
                              const void* data);
+// Images: a shared image at a point; pixel-buffer images between a start and
+// an end point with their row length in bytes (and the bitonal format).
+void HD_Action_DCI_Image(HT_Renderer_Data* d, const HT_Rendition* r, const HT_DCI_Point* point,
+                         HT_Shared_Image* image);
+void HD_Action_DC_Image(HT_Renderer_Data* d, const HT_Rendition* r, const HT_Point* point,
+                        HT_Shared_Image* image);
+void HD_Action_DCI_Bitonal_Image(HT_Renderer_Data* d, const HT_Rendition* r,
+                                 const HT_DCI_Point* start, const HT_DCI_Point* end, int row_bytes,
+                                 const unsigned char* pixels, int format);
+void HD_Action_DCI_Index8_Image(HT_Renderer_Data* d, const HT_Rendition* r,
+                                const HT_DCI_Point* start, const HT_DCI_Point* end, int row_bytes,
+                                const unsigned char* pixels);
+void HD_Action_DCI_RGB32_Image(HT_Renderer_Data* d, const HT_Rendition* r,
+                               const HT_DCI_Point* start, const HT_DCI_Point* end, int row_bytes,
+                               const unsigned char* pixels);

@@ -21,8 +21,8 @@
 // callback for, or one handed back that is already as simple as it gets) is
 // dropped and counted in HD_Standard_Routine_Dropped(), so that nothing
 // disappears unnoticed: the tests and the host application warn when the
-// count grows. Image conversion is not done yet: image kinds the device does
-// not take are dropped and counted.
+// count grows. Images the device does not take come back as a kind it takes
+// (see the image routines below).
 #pragma once
 
 #include "host/actions.h"
@@ -62,8 +62,15 @@ void HD_Standard_Draw_DC_Elliptical_Arc(HT_Renderer_Data* d, const HT_Rendition*
                                         const HT_Point* center, const HT_Point* radii, double start,
                                         double end, double rotation, const HT_RGB32* color);
 
-// Images. Not converted yet: the DCI routines drop and count the image; the DC
-// routines round its corners and hand it to the device's DCI action.
+// Images. A pixel-buffer image (bitonal in any host format, Index8, RGB32)
+// comes back as the kind of the device's colour system: bitonal in the
+// device's bitonal format, dithered (monochrome); Index8 of the device's
+// palette, nearest colour (pen-indexed); RGB32 (RGB). Buffer row r lies at
+// device row start.y - r. A shared image of a depth other than 8 comes back
+// as the same image at depth 8; one of depth 8 as pixel-buffer images of its
+// bands. The DC routines round the corners and hand the image to the
+// device's DCI action. A conversion the device hands back again is dropped
+// and counted; an image of no width or height draws nothing.
 void HD_Standard_Draw_DCI_Image(HT_Renderer_Data* d, const HT_Rendition* r,
                                 const HT_DCI_Point* start, HT_Shared_Image* image);
 void HD_Standard_Draw_DC_Image(HT_Renderer_Data* d, const HT_Rendition* r, const HT_Point* start,

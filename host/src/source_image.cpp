@@ -1,0 +1,285 @@
+// Band delivery of a shared image from a pixel source (see source_image.h):
+// the rows and columns a request selects, the pixel format it asks for, the
+// clip polygon and transparency, one band at a time.
+#include "host/source_image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "pixel_conversion.h"
+
+namespace {
+
+using tarvex::grey_of;
+
+// How many of n source rows or columns a factor f selects: ceil(n / f), as
+// the device computes it ((n + f - 1) / f, truncated).
+std::int64_t reduced_count(std::int64_t n, double f) {
+  if (n <= 0) return 0;
+  return static_cast<std::int64_t>((static_cast<double>(n) + f - 1.0) / f);
+}
+
+// The offset of the k-th selected row or column from the first.
+std::int64_t step_offset(std::int64_t k, double f) {
+  return static_cast<std::int64_t>(static_cast<double>(k) * f);
+}
+
+// The first k whose offset is at least `offset`.
+std::int64_t first_step_at(std::int64_t offset, double f) {
+  if (offset <= 0) return 0;
+  auto k = static_cast<std::int64_t>(std::ceil(static_cast<double>(offset) / f));
+  while (k > 0 && step_offset(k - 1, f) >= offset) --k;
+  while (step_offset(k, f) < offset) ++k;
+  return k;
+}
+
+// The palette an image gives when a request wants one: white, a 6 x 6 x 6
+// colour cube and a ramp of 39 greys.
+void fill_image_palette(HT_RGB32* table) {
+  table[0] = HT_RGB32::rgb(255, 255, 255);
+  int i = 1;
+  for (int r = 0; r < 6; ++r)
+    for (int g = 0; g < 6; ++g)
+      for (int b = 0; b < 6; ++b) table[i++] = HT_RGB32::rgb(r * 51, g * 51, b * 51);
+  for (int k = 0; i < 256; ++i, ++k) {
+    const int grey = k * 255 / 38;
+    table[i] = HT_RGB32::rgb(grey, grey, grey);
+  }
+}
+
+// The request's clip polygon: contours of device points, even-odd rule.
+class clip_polygon {
+ public:
+  explicit clip_polygon(const HT_Band_Request& q) {
+    if (q.clip_points == nullptr || q.clip_point_count < 3) return;
+    const std::int32_t total = q.clip_point_count;
+    std::vector<std::int32_t> sizes;
+    if (q.clip_contour_count > 0 && q.clip_contour_sizes != nullptr) {
+      std::int64_t sum = 0;
+      for (std::int32_t i = 0; i < q.clip_contour_count; ++i) {
+        const std::int32_t n = std::max<std::int32_t>(q.clip_contour_sizes[i], 0);
+        if (sum + n > total) break;  // never past the points given
+        sizes.push_back(n);
+        sum += n;
+      }
+    } else {
+      sizes.push_back(total);
+    }
+    std::int64_t at = 0;
+    for (std::int32_t n : sizes) {
+      for (std::int32_t i = 0; i < n; ++i) {
+        const std::int64_t a = at + i, b = at + (i + 1) % n;
+        m_edges.push_back({static_cast<double>(q.clip_points[2 * a]),
+                           static_cast<double>(q.clip_points[2 * a + 1]),
+                           static_cast<double>(q.clip_points[2 * b]),
+                           static_cast<double>(q.clip_points[2 * b + 1])});
+      }
+      at += n;
+    }
+    m_active = true;
+  }
+  bool active() const { return m_active; }
+  bool inside(double x, double y) const {
+    bool in = false;
+    for (const edge& e : m_edges) {
+      if ((e.y0 <= y) == (e.y1 <= y)) continue;
+      const double cross = e.x0 + (y - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0);
+      if (cross > x) in = !in;
+    }
+    return in;
+  }
+
+ private:
+  struct edge {
+    double x0, y0, x1, y1;
+  };
+  std::vector<edge> m_edges;
+  bool m_active = false;
+};
+
+// What one delivered pixel is: transparent, or paper or ink of a two-colour
+// image, or a colour.
+struct pixel_class {
+  bool transparent = false;
+  bool ink = false;
+  HT_Image_Pixel color;
+};
+
+}  // namespace
+
+HT_Source_Shared_Image::HT_Source_Shared_Image(std::shared_ptr<const HT_Pixel_Source> source,
+                                               const HT_Source_Image_Settings& settings)
+    : m_source(std::move(source)), m_settings(settings) {
+  m_image.width = m_source->width();
+  m_image.height = m_source->height();
+  m_image.depth = settings.depth;
+  HT_Image_Description& d = m_image.description;
+  d.x0 = 0;
+  d.y0 = 0;
+  d.x1 = m_source->width() - 1;
+  d.y1 = m_source->height() - 1;
+  d.color_red = settings.color.r;
+  d.color_green = settings.color.g;
+  d.color_blue = settings.color.b;
+  d.transparent_background = settings.transparent_background;
+  d.pixel_kind = settings.pixel_kind;
+  d.color_count_code = settings.color_count_code;
+  d.alternate_mode = settings.alternate_mode;
+  // Image pixel (c, r) to device: x = c + x0, y = y0 - r (rows t0x, t1x, t2x).
+  const double transform[3][3] = {
+      {1, 0, 0}, {0, -1, 0}, {static_cast<double>(settings.x), static_cast<double>(settings.y), 1}};
+  std::memcpy(d.transform, transform, sizeof transform);
+  d.fetch = &fetch;
+  d.release = &release;
+  d.user_data = this;
+  d.fetch_context = nullptr;
+  m_row.resize(static_cast<std::size_t>(m_source->width()));
+}
+
+HT_Source_Shared_Image::~HT_Source_Shared_Image() = default;
+
+HT_Band* HT_Source_Shared_Image::fetch(HT_Band_Request* request, void* user_data, void*) {
+  if (request == nullptr || user_data == nullptr) return nullptr;
+  auto* self = static_cast<HT_Source_Shared_Image*>(user_data);
+  if (self->m_band_held) return nullptr;  // one band at a time
+  HT_Band* band = self->deliver(*request);
+  self->m_band_held = true;
+  ++self->m_bands_fetched;
+  if (self->m_observer) self->m_observer(request->band_number, request->band_count);
+  return band;
+}
+
+void HT_Source_Shared_Image::release(HT_Band* band, void* user_data, void*) {
+  auto* self = static_cast<HT_Source_Shared_Image*>(user_data);
+  if (self != nullptr && band == &self->m_band) self->m_band_held = false;
+}
+
+HT_Band* HT_Source_Shared_Image::deliver(HT_Band_Request& q) {
+  m_band = HT_Band{};
+  auto refuse = [this]() {
+    m_band.error = true;
+    return &m_band;
+  };
+  const double f = q.reduction_factor;
+  if (!std::isfinite(f) || f < 1.0) return refuse();
+  int bytes_per_pixel = 0;  // 0: one bit
+  switch (q.format_code) {
+    case HT_BAND_FORMAT_BITS:
+      bytes_per_pixel = 0;
+      break;
+    case HT_BAND_FORMAT_INDEX8:
+      bytes_per_pixel = 1;
+      break;
+    case HT_BAND_FORMAT_RGBA32:
+      bytes_per_pixel = 4;
+      break;
+    default:
+      return refuse();
+  }
+
+  // Columns: every f-th from the request's x0 within the source.
+  const HT_Image_Description& d = m_image.description;
+  const std::int64_t sx0 = std::max<std::int64_t>(q.source_x0, 0);
+  const std::int64_t sx1 = std::min<std::int64_t>(q.source_x1, m_source->width() - 1);
+  const std::int64_t columns = sx1 >= sx0 ? reduced_count(sx1 - sx0 + 1, f) : 0;
+  const std::int64_t stride = bytes_per_pixel == 0 ? (columns + 7) / 8 : columns * bytes_per_pixel;
+
+  // Rows: every f-th from the image's y0; this band's are those in its rectangle.
+  const std::int64_t y0 = d.y0, rows_in_image = std::int64_t{d.y1} - d.y0 + 1;
+  const std::int64_t steps = reduced_count(rows_in_image, f);
+  const std::int64_t from = std::max<std::int64_t>(q.band_rectangle.y_min, y0);
+  const std::int64_t to = std::min<std::int64_t>(q.band_rectangle.y_max, y0 + rows_in_image);
+  std::int64_t first = 0, count = 0;
+  if (to > from) {
+    first = first_step_at(from - y0, f);
+    std::int64_t last = first;
+    while (last < steps && y0 + step_offset(last, f) < to) ++last;
+    count = last - first;
+  }
+  if (stride > 0 && count > HD_Max_Band_Bytes / stride) return refuse();
+  const std::int64_t bytes = stride * count;
+  m_band_bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(bytes, 1)));
+  m_peak_band_bytes = std::max(m_peak_band_bytes, bytes);
+
+  const bool two_colour =
+      m_settings.pixel_kind == 0 || m_settings.color_count_code == 2 || q.depth == 2;
+  const bool transparent_background = m_settings.transparent_background;
+  const clip_polygon clip(q);
+  const HT_Image_Pixel marker{q.marker_color.r, q.marker_color.g, q.marker_color.b, 0};
+  const auto transparent_index = static_cast<std::uint8_t>(
+      q.transparent_index >= 0 && q.transparent_index < 256 ? q.transparent_index : 0);
+  const auto index_a = static_cast<std::uint8_t>(std::clamp(q.index_a, 0, 255));
+  const auto index_b = static_cast<std::uint8_t>(std::clamp(q.index_b, 0, 255));
+  std::optional<tarvex::nearest_color> nearest;
+  if (bytes_per_pixel == 1 && !two_colour) {
+    if (q.palette_table != nullptr) {
+      if (q.palette_wanted) fill_image_palette(q.palette_table);
+      nearest.emplace(q.palette_table, 1);
+    }
+  }
+  const double* t[3] = {d.transform[0], d.transform[1], d.transform[2]};
+
+  for (std::int64_t i = 0; i < count; ++i) {
+    const std::int64_t source_row = y0 + step_offset(first + i, f);
+    m_source->read_row(static_cast<std::int32_t>(source_row), m_row.data());
+    unsigned char* out = m_band_bytes.data() + i * stride;
+    if (bytes_per_pixel == 0) std::memset(out, 0, static_cast<std::size_t>(stride));
+    for (std::int64_t k = 0; k < columns; ++k) {
+      const std::int64_t source_column = sx0 + step_offset(k, f);
+      const HT_Image_Pixel p = m_row[static_cast<std::size_t>(source_column)];
+      pixel_class c;
+      if (clip.active()) {
+        const auto cx = static_cast<double>(source_column), ry = static_cast<double>(source_row);
+        c.transparent = !clip.inside(t[0][0] * cx + t[1][0] * ry + t[2][0],
+                                     t[0][1] * cx + t[1][1] * ry + t[2][1]);
+      }
+      if (!c.transparent) {
+        if (transparent_background && p.a < 128) {
+          c.transparent = true;
+        } else {
+          c.color = tarvex::over_white(p);
+          if (two_colour) {
+            c.ink = grey_of(c.color) < 128;
+            if (!c.ink && transparent_background) c.transparent = true;
+          }
+        }
+      }
+      switch (bytes_per_pixel) {
+        case 0: {
+          const bool ink =
+              !c.transparent &&
+              (two_colour ? c.ink : tarvex::dithered_ink(grey_of(c.color), k, first + i));
+          if (ink) out[k >> 3] = static_cast<unsigned char>(out[k >> 3] | (0x80 >> (k & 7)));
+          break;
+        }
+        case 1:
+          if (c.transparent)
+            out[k] = transparent_index;
+          else if (two_colour)
+            out[k] = c.ink ? index_b : index_a;
+          else if (nearest)
+            out[k] = static_cast<unsigned char>(nearest->index_of(c.color.r, c.color.g, c.color.b));
+          else
+            out[k] = static_cast<unsigned char>(std::max(1, grey_of(c.color)));
+          break;
+        default: {
+          HT_Image_Pixel o = c.color;
+          if (c.transparent)
+            o = marker;
+          else if (two_colour)
+            o = c.ink ? HT_Image_Pixel{q.color_b.r, q.color_b.g, q.color_b.b, 255}
+                      : HT_Image_Pixel{q.color_a.r, q.color_a.g, q.color_a.b, 255};
+          std::memcpy(out + k * 4, &o, 4);
+          break;
+        }
+      }
+    }
+  }
+  m_band.pixels = m_band_bytes.data();
+  m_band.stride = static_cast<std::int32_t>(stride);
+  m_band.row_count = static_cast<std::int32_t>(count);
+  q.rows_delivered = static_cast<std::int32_t>(count);
+  return &m_band;
+}

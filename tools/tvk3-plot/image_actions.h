@@ -1,0 +1,37 @@
+// The picture file's image actions: "image" (a pixel-buffer image, bitonal,
+// Index8 or RGB32, from an image file, a generator or a fill colour, scaled
+// to the rectangle from start to end) and "shared_image"
+// (a shared image from an image file or a generator, which the device pulls
+// band by band). Image files are decoded when the action is read, so that a
+// file that cannot be used stops the run before any job is written.
+#pragma once
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "actions.h"
+#include "host/rendition.h"
+#include "host/smart_pointer.h"
+
+namespace tvk3_plot {
+
+// The folder that "file" names are relative to (the picture file's folder;
+// empty: the working folder). Set before the actions are read.
+void set_image_folder(const std::string& folder_of_picture_file);
+
+// The folder a picture file lies in ("" when its path names no folder).
+std::string folder_of(const std::string& picture_path);
+
+// Told about every band a shared image hands out: its number and the count.
+// One observer for the process; empty: none.
+void set_band_observer(std::function<void(int band_number, int band_count)> observer);
+
+// Checks and prepares an "image" or "shared_image" action (op says which),
+// with the rendition the action's "rendition" gave; throws usage_error naming
+// the action (`where`) and the field when it is unusable.
+prepared_action prepare_image_action(const nlohmann::json& action, const std::string& op,
+                                     const std::string& where,
+                                     const HT_Smart_Pointer<HT_Rendition>& rendition);
+
+}  // namespace tvk3_plot
