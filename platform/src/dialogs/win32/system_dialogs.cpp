@@ -2,8 +2,9 @@
 // template in the current module state's resource module, the system's
 // controls and modal loop, and a dialog procedure that routes commands,
 // spin notifications and help requests through the dialog's message map.
-#include <commctrl.h>
 #include <windows.h>
+// commctrl.h needs windows.h first.
+#include <commctrl.h>
 
 #include "../../win32/wide.h"
 #include "../dialog_backend.h"
