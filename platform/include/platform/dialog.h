@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "platform/dialog_template.h"
 #include "platform/platform.h"
@@ -435,7 +436,7 @@ class TVK3_PLATFORM_API CDialog : public CWnd {
   { platform::control_event::end, 0, nullptr, nullptr, nullptr }                             \
   }                                                                                          \
   ;                                                                                          \
-  static_assert(sizeof(ThisClass) > 0, "the map's class is complete");                       \
+  static_assert(std::is_base_of_v<TheBaseClass, ThisClass>, "a map names its base class");   \
   static const platform::dialog_message_map map{TheBaseClass::GetThisMessageMap(), entries}; \
   return &map;                                                                               \
   }
