@@ -95,7 +95,8 @@ class TVK3_PLATFORM_API module_state_scope {
 struct spin_notification {
   int id = 0;        // the spin button
   int position = 0;  // the position before the change
-  int delta = 0;     // the proposed change: +1 up, -1 down
+  int delta = 0;     // the proposed change of position: +1 or -1 (up moves toward
+                     // the range's upper end)
   bool prevent = false;
 };
 
@@ -363,8 +364,11 @@ class TVK3_PLATFORM_API CDialog : public CWnd {
   bool route_event(platform::control_event event, int id);
   bool route_spin(platform::spin_notification& notification);
   void route_help(platform::help_info& info);
-  // Back end side: ties the dialog to its window, or lets it go (null).
+  // Back end side: ties the dialog to its window, or lets it go (null): the
+  // window objects of its controls and the bound members let their handles go.
   void bind_window(platform::window_handle window);
+  // Data exchange side: control is the dialog's object for id (DDX_Control).
+  void bind_control(int id, CWnd& control);
   bool end_requested() const { return m_end_requested; }
   int end_result() const { return m_end_result; }
 
@@ -373,7 +377,8 @@ class TVK3_PLATFORM_API CDialog : public CWnd {
   CWnd* m_parent;
   bool m_end_requested = false;
   int m_end_result = 0;
-  std::map<int, std::unique_ptr<CWnd>> m_items;
+  std::map<int, std::unique_ptr<CWnd>> m_items;  // wrappers made by GetDlgItem
+  std::map<int, CWnd*> m_bound;                  // members bound by DDX_Control
 };
 
 // --- Message maps -------------------------------------------------------------

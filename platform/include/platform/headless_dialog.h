@@ -87,6 +87,7 @@ class TVK3_PLATFORM_API session {
 
  private:
   std::unique_ptr<session_state> m_state;
+  session_state* m_previous = nullptr;  // the session this one hides (sessions nest)
 };
 
 // The open dialog as a script sees and drives it. Queries of an unknown
