@@ -99,17 +99,22 @@ TEST_F(base_dialog, OkWithAMarginOutOfRangeStaysOpen) {
 TEST_F(base_dialog, OneOkChecksAllFourMarginsAndTheFocusEndsOnTheLast) {
   model(0);
   EXPECT_FALSE(run([](dialog_driver& d) {
-    for (int box : {1031, 1032, 1033, 1034}) d.type(box, u"-1");
-    d.move_focus(1);  // the OK button; each box left once already gave a message
-    d.dialog().GetDlgItem(1031)->SetWindowText(u"x");
-    d.dialog().GetDlgItem(1033)->SetWindowText(u"999");
-    const std::size_t before = d.message_boxes().size();
+    // Texts put into the boxes without leaving them: only OK checks them.
+    d.dialog().SetDlgItemText(1031, u"x");
+    d.dialog().SetDlgItemText(1032, u"5");
+    d.dialog().SetDlgItemText(1033, u"999");
+    d.dialog().SetDlgItemText(1034, u"-3");
     d.press_ok();
     EXPECT_TRUE(d.is_open());
-    ASSERT_EQ(d.message_boxes().size(), before + 2);
-    EXPECT_EQ(d.message_boxes()[before].caption, u"上端余白 設定ｴﾗｰ");
-    EXPECT_EQ(d.message_boxes()[before + 1].caption, u"左端余白 設定ｴﾗｰ");
-    EXPECT_EQ(d.focus(), 1033);
+    ASSERT_EQ(d.message_boxes().size(), 3u);
+    EXPECT_EQ(d.message_boxes()[0].caption, u"上端余白 設定ｴﾗｰ");
+    EXPECT_EQ(d.message_boxes()[1].caption, u"左端余白 設定ｴﾗｰ");
+    EXPECT_EQ(d.message_boxes()[2].caption, u"右端余白 設定ｴﾗｰ");
+    EXPECT_EQ(d.focus(), 1034);
+    EXPECT_EQ(d.text(1031), u"0");
+    EXPECT_EQ(d.text(1032), u"5");
+    EXPECT_EQ(d.text(1033), u"200");
+    EXPECT_EQ(d.text(1034), u"0");
     d.press_cancel();
   }));
   EXPECT_EQ(item(u"YohakuTop"), 10);
