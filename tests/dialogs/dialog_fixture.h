@@ -47,6 +47,9 @@ inline bool has_item(host_setup& host, const char16_t* name) {
 class dialog_test : public ::testing::Test {
  protected:
   void offer(const char16_t* name, int value) { tvk3_test::offer(host, name, value); }
+  static void offer(host_setup& on, const char16_t* name, int value) {
+    tvk3_test::offer(on, name, value);
+  }
   void offer_text(const char16_t* name, const char16_t* value) {
     tvk3_test::offer_text(host, name, value);
   }
