@@ -149,9 +149,12 @@ int run_dialog(const configure_request& request, driver_module& module) {
 }  // namespace
 
 int run_configure(const configure_request& request) {
-  driver_module module(request.module_path);
   try {
+    driver_module module(request.module_path);
     return run_dialog(request, module);
+  } catch (const usage_error& e) {
+    std::fprintf(stderr, "tvk3-plot: %s\n", e.message.c_str());
+    return 2;
   } catch (const HT_Exception& error) {
     print_module_error(error);
   } catch (HT_Exception* error) {
