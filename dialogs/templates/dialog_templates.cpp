@@ -11,15 +11,10 @@ namespace tvk3 {
 namespace {
 
 #define DIALOG_TEMPLATE(id, x, y, cx, cy, style, caption, points, font)
-#define DIALOG_CONTROL(id, kind, extra, text, x, y, cx, cy) \
-  platform::dialog_control_template{(id),                   \
-                                    platform::control_kind::kind,  \
-                                    u"" text,                      \
-                                    (x),                           \
-                                    (y),                           \
-                                    (cx),                          \
-                                    (cy),                          \
-                                    PLATFORM_KIND_STYLE_##kind | (extra)},
+#define DIALOG_CONTROL(id, kind, extra, text, x, y, cx, cy)                \
+  platform::dialog_control_template{                                       \
+      (id), platform::control_kind::kind,        u"" text, (x), (y), (cx), \
+      (cy), PLATFORM_KIND_STYLE_##kind | (extra)},
 #define DIALOG_TEMPLATE_END(id)
 
 constexpr platform::dialog_control_template controls_101[] = {

@@ -80,8 +80,8 @@ void DDX_Radio(CDataExchange* dx, int id, int& value) {
         value = static_cast<int>(index);
       }
     } else {
-      current_backend().set_check(
-          buttons[index], static_cast<int>(index) == value ? BST_CHECKED : BST_UNCHECKED);
+      current_backend().set_check(buttons[index],
+                                  static_cast<int>(index) == value ? BST_CHECKED : BST_UNCHECKED);
     }
   }
 }

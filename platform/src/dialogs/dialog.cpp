@@ -1,9 +1,10 @@
 // CDialog of the dialog class library: the modal run through the back end in
 // force, the message map routing and the control access by identifier.
+#include "platform/dialog.h"
+
 #include <utility>
 
 #include "dialog_backend.h"
-#include "platform/dialog.h"
 
 using platform::control_event;
 using platform::detail::current_backend;
@@ -31,7 +32,8 @@ const platform::dialog_message_entry* find_entry(const platform::dialog_message_
 
 }  // namespace
 
-CDialog::CDialog(unsigned template_id, CWnd* parent) : m_template_id(template_id), m_parent(parent) {}
+CDialog::CDialog(unsigned template_id, CWnd* parent)
+    : m_template_id(template_id), m_parent(parent) {}
 
 CDialog::~CDialog() {
   // The bound members of a derived class are gone already; only the wrappers

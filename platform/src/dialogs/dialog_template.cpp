@@ -30,8 +30,7 @@ class resource_reader {
 
   std::uint16_t word() {
     if (!take(2)) return 0;
-    const auto value =
-        static_cast<std::uint16_t>(m_bytes[m_at - 2] | (m_bytes[m_at - 1] << 8));
+    const auto value = static_cast<std::uint16_t>(m_bytes[m_at - 2] | (m_bytes[m_at - 1] << 8));
     return value;
   }
   std::uint32_t dword() {
@@ -94,12 +93,18 @@ class resource_reader {
 
 std::u16string predefined_class(std::uint16_t atom) {
   switch (atom) {
-    case 0x0080: return u"Button";
-    case 0x0081: return u"Edit";
-    case 0x0082: return u"Static";
-    case 0x0083: return u"ListBox";
-    case 0x0084: return u"ScrollBar";
-    case 0x0085: return u"ComboBox";
+    case 0x0080:
+      return u"Button";
+    case 0x0081:
+      return u"Edit";
+    case 0x0082:
+      return u"Static";
+    case 0x0083:
+      return u"ListBox";
+    case 0x0084:
+      return u"ScrollBar";
+    case 0x0085:
+      return u"ComboBox";
     default: {
       std::u16string number;
       for (unsigned rest = atom; rest != 0 || number.empty(); rest /= 10) {
@@ -122,12 +127,18 @@ const dialog_template* dialog_template_table::find(unsigned id) const {
 control_kind kind_of_control(const std::u16string& window_class, std::uint32_t style) {
   if (same_class(window_class, u"Button")) {
     switch (style & PLATFORM_BS_TYPEMASK) {
-      case PLATFORM_BS_PUSHBUTTON: return control_kind::push_button;
-      case PLATFORM_BS_DEFPUSHBUTTON: return control_kind::default_push_button;
-      case PLATFORM_BS_AUTOCHECKBOX: return control_kind::auto_check_box;
-      case PLATFORM_BS_GROUPBOX: return control_kind::group_box;
-      case PLATFORM_BS_AUTORADIOBUTTON: return control_kind::auto_radio_button;
-      default: return control_kind::unknown;
+      case PLATFORM_BS_PUSHBUTTON:
+        return control_kind::push_button;
+      case PLATFORM_BS_DEFPUSHBUTTON:
+        return control_kind::default_push_button;
+      case PLATFORM_BS_AUTOCHECKBOX:
+        return control_kind::auto_check_box;
+      case PLATFORM_BS_GROUPBOX:
+        return control_kind::group_box;
+      case PLATFORM_BS_AUTORADIOBUTTON:
+        return control_kind::auto_radio_button;
+      default:
+        return control_kind::unknown;
     }
   }
   if (same_class(window_class, u"Edit")) return control_kind::edit_box;

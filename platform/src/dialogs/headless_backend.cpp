@@ -114,11 +114,15 @@ bool parse_integer(const std::u16string& text, int& value) {
 
 int first_button_of(unsigned type) {
   switch (type & 0xF) {
-    case 2: return IDABORT;
+    case 2:
+      return IDABORT;
     case 3:
-    case 4: return IDYES;
-    case 5: return IDRETRY;
-    default: return IDOK;
+    case 4:
+      return IDYES;
+    case 5:
+      return IDRETRY;
+    default:
+      return IDOK;
   }
 }
 
@@ -165,8 +169,7 @@ struct session_state final : detail::dialog_backend {
     built->window.owner = built.get();
     built->window.text = source.caption;
     built->window.style = source.style | PLATFORM_WS_VISIBLE;
-    built->window.area = {screen_left, screen_top,
-                          screen_left + pixels_x(source.cx) + frame_width,
+    built->window.area = {screen_left, screen_top, screen_left + pixels_x(source.cx) + frame_width,
                           screen_top + pixels_y(source.cy) + frame_height};
     for (const auto& row : source.controls) {
       auto control = std::make_unique<hwindow>();
@@ -209,8 +212,8 @@ struct session_state final : detail::dialog_backend {
 
   void focus_first_tab_stop(hdialog& dialog) {
     for (const auto& control : dialog.controls) {
-      if ((control->style & PLATFORM_WS_TABSTOP) != 0 && control->visible() &&
-          control->enabled() && control->takes_focus()) {
+      if ((control->style & PLATFORM_WS_TABSTOP) != 0 && control->visible() && control->enabled() &&
+          control->takes_focus()) {
         dialog.focus = control.get();
         return;
       }
@@ -555,7 +558,9 @@ session::session() : m_state(std::make_unique<session_state>()) {
 
 session::~session() { thread_session = m_previous; }
 
-void session::on_next_dialog(dialog_script script) { m_state->scripts.push_back(std::move(script)); }
+void session::on_next_dialog(dialog_script script) {
+  m_state->scripts.push_back(std::move(script));
+}
 
 void session::answer_message_boxes(const std::vector<int>& answers) {
   m_state->answers.insert(m_state->answers.end(), answers.begin(), answers.end());
@@ -601,9 +606,7 @@ int dialog_driver::result() const {
   return window != nullptr ? window->owner->result : 0;
 }
 
-const std::vector<message_box_shown>& dialog_driver::message_boxes() const {
-  return m_state.boxes;
-}
+const std::vector<message_box_shown>& dialog_driver::message_boxes() const { return m_state.boxes; }
 
 bool dialog_driver::exists(int id) const { return control_of(m_state, m_dialog, id) != nullptr; }
 
@@ -698,8 +701,10 @@ bool dialog_driver::click(int id) {
     case control_kind::auto_check_box:
     case control_kind::auto_radio_button:
     case control_kind::push_button:
-    case control_kind::default_push_button: break;
-    default: return false;
+    case control_kind::default_push_button:
+      break;
+    default:
+      return false;
   }
   m_state.change_focus(*control->owner, control);
   if (!control->owner->open) return true;

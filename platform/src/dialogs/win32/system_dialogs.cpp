@@ -2,8 +2,8 @@
 // template in the current module state's resource module, the system's
 // controls and modal loop, and a dialog procedure that routes commands,
 // spin notifications and help requests through the dialog's message map.
-#include <windows.h>
 #include <commctrl.h>
+#include <windows.h>
 
 #include "../../win32/wide.h"
 #include "../dialog_backend.h"
@@ -72,17 +72,16 @@ INT_PTR CALLBACK dialog_procedure(HWND window, UINT message, WPARAM wparam, LPAR
       const auto* header = reinterpret_cast<const NMHDR*>(lparam);
       if (header->code != static_cast<UINT>(UDN_DELTAPOS)) return FALSE;
       const auto* updown = reinterpret_cast<const NMUPDOWN*>(lparam);
-      spin_notification notification{static_cast<int>(header->idFrom), updown->iPos,
-                                      updown->iDelta, false};
+      spin_notification notification{static_cast<int>(header->idFrom), updown->iPos, updown->iDelta,
+                                     false};
       if (!dialog->route_spin(notification)) return FALSE;
       SetWindowLongPtrW(window, DWLP_MSGRESULT, notification.prevent ? 1 : 0);
       return TRUE;
     }
     case WM_HELP: {
       const auto* request = reinterpret_cast<const HELPINFO*>(lparam);
-      help_info info{request != nullptr && request->iContextType == HELPINFO_WINDOW
-                         ? request->iCtrlId
-                         : 0};
+      help_info info{
+          request != nullptr && request->iContextType == HELPINFO_WINDOW ? request->iCtrlId : 0};
       dialog->route_help(info);
       SetWindowLongPtrW(window, DWLP_MSGRESULT, TRUE);
       return TRUE;
@@ -90,7 +89,8 @@ INT_PTR CALLBACK dialog_procedure(HWND window, UINT message, WPARAM wparam, LPAR
     case WM_CLOSE:
       dialog->route_event(control_event::clicked, IDCANCEL);
       return TRUE;
-    default: return FALSE;
+    default:
+      return FALSE;
   }
 }
 
@@ -103,9 +103,8 @@ class win32_dialogs final : public dialog_backend {
     auto* instance = static_cast<HINSTANCE>(current_module_state().resource_instance);
     if (instance == nullptr) instance = GetModuleHandleW(nullptr);
     HWND parent = dialog.parent() != nullptr ? hwnd(dialog.parent()->m_hWnd) : nullptr;
-    const INT_PTR result =
-        DialogBoxParamW(instance, MAKEINTRESOURCEW(dialog.template_id()), parent,
-                        dialog_procedure, reinterpret_cast<LPARAM>(&dialog));
+    const INT_PTR result = DialogBoxParamW(instance, MAKEINTRESOURCEW(dialog.template_id()), parent,
+                                           dialog_procedure, reinterpret_cast<LPARAM>(&dialog));
     return static_cast<int>(result);
   }
   void end_dialog(CDialog& dialog, int result) override { EndDialog(hwnd(dialog.m_hWnd), result); }
@@ -246,8 +245,8 @@ std::optional<std::vector<std::uint8_t>> dialog_resource(module_handle module, u
   if (found == nullptr) return std::nullopt;
   HGLOBAL loaded = LoadResource(instance, found);
   const DWORD size = SizeofResource(instance, found);
-  const auto* bytes = static_cast<const std::uint8_t*>(loaded != nullptr ? LockResource(loaded)
-                                                                           : nullptr);
+  const auto* bytes =
+      static_cast<const std::uint8_t*>(loaded != nullptr ? LockResource(loaded) : nullptr);
   if (bytes == nullptr) return std::nullopt;
   return std::vector<std::uint8_t>(bytes, bytes + size);
 }
