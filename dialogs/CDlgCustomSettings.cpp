@@ -128,4 +128,5 @@ ON_UDN_DELTAPOS(1056, &CDlgCustomSettings::OnDeltaposMargin)
 ON_UDN_DELTAPOS(1057, &CDlgCustomSettings::OnDeltaposMargin)
 ON_UDN_DELTAPOS(1061, &CDlgCustomSettings::OnDeltaposMargin)
 ON_UDN_DELTAPOS(1064, &CDlgCustomSettings::OnDeltaposMargin)
-END_MESSAGE_MAP()
+// The map macro checks that its class is complete with a sizeof comparison.
+END_MESSAGE_MAP()  // NOLINT(bugprone-sizeof-expression)

@@ -239,4 +239,5 @@ ON_UDN_DELTAPOS(1056, &CDlgCustomSettings3::OnDeltaposMargin)
 ON_UDN_DELTAPOS(1057, &CDlgCustomSettings3::OnDeltaposMargin)
 ON_UDN_DELTAPOS(1061, &CDlgCustomSettings3::OnDeltaposMargin)
 ON_UDN_DELTAPOS(1064, &CDlgCustomSettings3::OnDeltaposMargin)
-END_MESSAGE_MAP()
+// The map macro checks that its class is complete with a sizeof comparison.
+END_MESSAGE_MAP()  // NOLINT(bugprone-sizeof-expression)
