@@ -139,6 +139,18 @@ TEST_F(dialog_test, EveryReferenceIsGivenBackOnEveryWayOut) {
   EXPECT_EQ(session.wrappers_left_attached(), 0);
 }
 
+// A modal run that cannot create its window (no template in the module
+// state) is not a confirmation.
+TEST_F(dialog_test, AWindowThatCannotBeCreatedConfirmsNothing) {
+  static const platform::module_state without_templates{};
+  const tvk3::dialogs::custom_settings_editor bare(without_templates);
+  offer(u"Mirror", 0);
+  EXPECT_FALSE(bare.edit(host.definition(), nullptr));
+  ASSERT_EQ(session.templates_not_found().size(), 1u);
+  EXPECT_EQ(session.templates_not_found()[0], 101u);
+  EXPECT_EQ(item(u"Mirror"), 0);
+}
+
 TEST_F(dialog_test, TheModuleStateIsSwitchedForTheCallOnly) {
   const platform::module_state* outside = &platform::current_module_state();
   const platform::module_state* inside = nullptr;
