@@ -18,7 +18,6 @@
 #include "progress_display.h"
 
 namespace tvk3_plot {
-namespace {
 
 std::filesystem::path to_path(const std::string& utf8) {
   return std::filesystem::path(platform::from_utf8(utf8));
@@ -34,6 +33,8 @@ void print_module_error(const HT_Exception& error) {
   for (int i = 0; i < error.trace_count(); ++i)
     std::fprintf(stderr, "  passed on by: %s\n", platform::to_utf8(error.trace(i)).c_str());
 }
+
+namespace {
 
 // Removes the temporary job file unless it was handed over.
 class temporary_job {
@@ -75,8 +76,8 @@ std::string model_file_of(const std::string& module_path) {
   return (has_extension ? module_path.substr(0, dot) : module_path) + ".DRC";
 }
 
-// The host's part: read the model file into the definition, then lay the
-// user's configuration and --set over it.
+}  // namespace
+
 void configure(const plot_request& request, HT_Plotter_Definition& definition,
                const HT_Smart_Pointer<HT_Error_Handler>& handler) {
   HT_Smart_Pointer<HT_Plotter_Class_Factory> any = definition.get_class_factory();
@@ -98,8 +99,6 @@ void configure(const plot_request& request, HT_Plotter_Definition& definition,
   for (const std::string& w : check_media_selection(definition)) warnings.push_back(w);
   for (const std::string& w : warnings) std::fprintf(stderr, "tvk3-plot: warning: %s\n", w.c_str());
 }
-
-}  // namespace
 
 int run_plot(const plot_request& request) {
   const std::vector<std::vector<prepared_action>> prepared =
