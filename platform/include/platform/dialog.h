@@ -221,7 +221,8 @@ class TVK3_PLATFORM_API CSpinButtonCtrl : public CWnd {
   // buddy's text; returns the previous position.
   int SetPos(int position);
   int GetPos() const;
-  // Makes the window the buddy; returns the previous buddy (null for none).
+  // Makes the window the buddy (aligned to it with UDS_ALIGNRIGHT); returns
+  // the object last given to SetBuddy (null before the first call).
   CWnd* SetBuddy(CWnd* buddy);
   // The buddy's handle, or null.
   platform::window_handle GetBuddy() const;
