@@ -2,20 +2,23 @@
 # lower layers (and libraries from outside the project). tvk3_check_layers()
 # runs at the end of configuration and stops it at a link that points
 # sideways or upwards.
-#   platform, host stand-in  <  runtime  <  description  <  driver  <  dialogs  <  module  <  tools
+#   platform, host stand-in  <  runtime  <  description  <  driver, dialog templates  <  dialogs
+#   <  module  <  tool libraries (readers)  <  tool sessions  <  tools
 set(tvk3_layer_of_tvk3_platform 1)
 set(tvk3_layer_of_tarvex 2)
 set(tvk3_layer_of_tvk3_runtime 3)
 set(tvk3_layer_of_tvk3_description 4)
 set(tvk3_layer_of_tvk3_description_tables 4)
 set(tvk3_layer_of_tvk3_driver 5)
+set(tvk3_layer_of_tvk3_dialog_templates 5)
 set(tvk3_layer_of_tvk3_dialogs 6)
 set(tvk3_layer_of_TVK3_11_x64_10 7)
 set(tvk3_layer_of_TVK3_11_x64_10Res 7)
 set(tvk3_layer_of_tvk3_job_reader 8)
 set(tvk3_layer_of_tvk3_plot_readers 8)
-set(tvk3_layer_of_tvk3-inspect 9)
-set(tvk3_layer_of_tvk3-plot 9)
+set(tvk3_layer_of_tvk3_plot_session 9)
+set(tvk3_layer_of_tvk3-inspect 10)
+set(tvk3_layer_of_tvk3-plot 10)
 
 function(tvk3_check_layers)
   get_cmake_property(variables VARIABLES)

@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include "description/custom_properties_editor.h"
+#include "dialogs/custom_settings_editor.h"
+#include "dialogs/templates/dialog_templates.h"
 #include "platform/module_entry.h"
 #include "platform/platform.h"
 #include "runtime/module_instance.h"
@@ -17,13 +20,23 @@ const platform::message_map own_message_map{CWinApp::application_message_map()};
 
 CMfcdll1App the_app;
 
+// The custom properties dialogs, opened by the definition's CustomConfigure
+// while the module is loaded.
+const tvk3::dialogs::custom_settings_editor& dialogs_editor() {
+  static const tvk3::dialogs::custom_settings_editor editor(tvk3::dialog_module_state());
+  return editor;
+}
+
 bool attach(platform::module_handle self) {
   the_app.m_hInstance = self;
   tvk3::set_module_instance(self);
-  return the_app.InitInstance() != 0;
+  if (the_app.InitInstance() == 0) return false;
+  tvk3::install_custom_properties_editor(&dialogs_editor());
+  return true;
 }
 
 void detach(platform::module_handle) {
+  tvk3::install_custom_properties_editor(nullptr);
   the_app.ExitInstance();
   tvk3::set_module_instance(nullptr);
 }

@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "configure_session.h"
 #include "demo_picture.h"
 #include "driver_module.h"
 #include "inspect_run.h"
@@ -43,6 +44,7 @@ int run(int argc, char** argv) {
   bool describe = false;
   bool quiet = false;
   bool check = false;
+  std::string configure_path;
   app.add_option("PICTURE", picture_path, "picture file (JSON)");
   app.add_option("-o,--out", output_path,
                  "where the job goes: a file (replaced only by a complete job), a printer device, "
@@ -53,6 +55,10 @@ int run(int argc, char** argv) {
   app.add_flag("--demo", demo, "run the built-in demo picture");
   app.add_flag("--describe", describe, "print the plotter definition and the effective settings");
   app.add_flag("--quiet", quiet, "no progress display");
+  app.add_option("--configure", configure_path,
+                 "open the driver's custom properties dialog for a plot configuration file "
+                 "(created from the model's defaults when missing); OK writes the edited custom "
+                 "items into it, Cancel leaves it unchanged. Needs Windows");
   app.add_flag("--check", check, "check the job just written as tvk3-inspect --check does (exit 1 with findings)");
   try {
     app.parse(argc, argv);
@@ -62,9 +68,24 @@ int run(int argc, char** argv) {
   }
 
   try {
-    const int modes = (demo ? 1 : 0) + (describe ? 1 : 0) + (picture_path.empty() ? 0 : 1);
+    const bool configuring = !configure_path.empty();
+    const int modes = (demo ? 1 : 0) + (describe ? 1 : 0) + (picture_path.empty() ? 0 : 1) +
+                      (configuring ? 1 : 0);
     if (modes != 1)
-      throw tvk3_plot::usage_error{"give one of a picture file, --demo or --describe (see --help)"};
+      throw tvk3_plot::usage_error{
+          "give one of a picture file, --demo or --describe, or --configure (see --help)"};
+    if (configuring) {
+      if (!config_path.empty() || !sets.empty() || check || !output_path.empty())
+        throw tvk3_plot::usage_error{"--configure takes no --config, --set, --check or --out"};
+#if defined(_WIN32)
+      tvk3_plot::configure_request request;
+      request.module_path = module_path.empty() ? tvk3_plot::driver_module::default_path() : module_path;
+      request.config_path = configure_path;
+      return tvk3_plot::run_configure(request);
+#else
+      throw tvk3_plot::usage_error{"--configure: the custom properties dialog needs Windows"};
+#endif
+    }
     tvk3_plot::plot_request request;
     request.quiet = quiet;
     request.describe = describe;

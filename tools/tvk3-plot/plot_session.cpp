@@ -4,6 +4,7 @@
 #include "plot_session.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "actions.h"
@@ -22,7 +23,6 @@
 #include "target_channel.h"
 
 namespace tvk3_plot {
-namespace {
 
 void print_module_error(const HT_Exception& error) {
   const std::string message = platform::to_utf8(HT_Error_Message(error).str());
@@ -35,6 +35,16 @@ void print_module_error(const HT_Exception& error) {
     std::fprintf(stderr, "  passed on by: %s\n", platform::to_utf8(error.trace(i)).c_str());
 }
 
+std::filesystem::path to_path(const std::string& name) {
+#if defined(_WIN32)
+  return std::filesystem::path(platform::from_utf8(name));
+#else
+  return std::filesystem::path(name);  // the bytes as given
+#endif
+}
+
+namespace {
+
 // The model file beside a module: its path with the extension ".DRC".
 std::string model_file_of(const std::string& module_path) {
   const std::size_t dot = module_path.rfind('.');
@@ -43,8 +53,8 @@ std::string model_file_of(const std::string& module_path) {
   return (has_extension ? module_path.substr(0, dot) : module_path) + ".DRC";
 }
 
-// The host's part: read the model file into the definition, then lay the
-// user's configuration and --set over it.
+}  // namespace
+
 void configure(const plot_request& request, HT_Plotter_Definition& definition,
                const HT_Smart_Pointer<HT_Error_Handler>& handler) {
   HT_Smart_Pointer<HT_Plotter_Class_Factory> any = definition.get_class_factory();
@@ -66,6 +76,8 @@ void configure(const plot_request& request, HT_Plotter_Definition& definition,
   for (const std::string& w : check_media_selection(definition)) warnings.push_back(w);
   for (const std::string& w : warnings) std::fprintf(stderr, "tvk3-plot: warning: %s\n", w.c_str());
 }
+
+namespace {
 
 // Ends a run that a signal stopped: a file target keeps what it held, a
 // stream gets what the driver ended well formed.

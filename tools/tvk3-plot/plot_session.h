@@ -3,8 +3,11 @@
 // into one job file.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "host/exception.h"
 
 #include "picture_file.h"
 #include "plot_config.h"
@@ -21,6 +24,19 @@ struct plot_request {
   std::vector<picture> pictures;
   std::string picture_source;        // the picture file's path for messages, or empty
 };
+
+// The host's part of every run: reads the model file beside the module into
+// the definition, then lays the configuration file and --set over it and
+// prints the warnings.
+void configure(const plot_request& request, HT_Plotter_Definition& definition,
+               const HT_Smart_Pointer<HT_Error_Handler>& handler);
+
+// A path as the file system takes it: the bytes as given on POSIX, UTF-8
+// turned into UTF-16 on Windows.
+std::filesystem::path to_path(const std::string& name);
+
+// Prints a module error with its code, message, where and what texts and trace.
+void print_module_error(const HT_Exception& error);
 
 // Runs the request; returns the exit status (0 written, 1 aborted or a module
 // error, 2 unusable input) after printing what went wrong.
