@@ -128,5 +128,4 @@ ON_UDN_DELTAPOS(1056, &CDlgCustomSettings::OnDeltaposMargin)
 ON_UDN_DELTAPOS(1057, &CDlgCustomSettings::OnDeltaposMargin)
 ON_UDN_DELTAPOS(1061, &CDlgCustomSettings::OnDeltaposMargin)
 ON_UDN_DELTAPOS(1064, &CDlgCustomSettings::OnDeltaposMargin)
-// The map macro checks that its class is complete with a sizeof comparison.
-END_MESSAGE_MAP()  // NOLINT(bugprone-sizeof-expression)
+END_MESSAGE_MAP()

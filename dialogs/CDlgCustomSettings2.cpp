@@ -143,5 +143,4 @@ ON_BN_CLICKED(1053, &CDlgCustomSettings2::OnStamp)
 ON_BN_CLICKED(1054, &CDlgCustomSettings2::OnPenRed)
 ON_BN_CLICKED(1062, &CDlgCustomSettings2::OnImageBlack)
 ON_BN_CLICKED(1063, &CDlgCustomSettings2::OnImageRed)
-// The map macro checks that its class is complete with a sizeof comparison.
-END_MESSAGE_MAP()  // NOLINT(bugprone-sizeof-expression)
+END_MESSAGE_MAP()

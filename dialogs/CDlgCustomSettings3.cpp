@@ -239,5 +239,4 @@ ON_UDN_DELTAPOS(1056, &CDlgCustomSettings3::OnDeltaposMargin)
 ON_UDN_DELTAPOS(1057, &CDlgCustomSettings3::OnDeltaposMargin)
 ON_UDN_DELTAPOS(1061, &CDlgCustomSettings3::OnDeltaposMargin)
 ON_UDN_DELTAPOS(1064, &CDlgCustomSettings3::OnDeltaposMargin)
-// The map macro checks that its class is complete with a sizeof comparison.
-END_MESSAGE_MAP()  // NOLINT(bugprone-sizeof-expression)
+END_MESSAGE_MAP()

@@ -202,5 +202,4 @@ ON_BN_CLICKED(1063, &CDlgCustomSettings4::OnImageRed)
 ON_BN_CLICKED(1077, &CDlgCustomSettings4::OnMonochrome)
 ON_BN_CLICKED(1079, &CDlgCustomSettings4::OnFullColour)
 ON_EN_KILLFOCUS(1035, &CDlgCustomSettings4::OnKillfocusUserCode)
-// The map macro checks that its class is complete with a sizeof comparison.
-END_MESSAGE_MAP()  // NOLINT(bugprone-sizeof-expression)
+END_MESSAGE_MAP()
