@@ -1,4 +1,5 @@
-// Checking picture-file actions and turning them into host drawing actions.
+// Checking picture-file actions one at a time and turning them into host
+// drawing actions.
 #include "actions.h"
 
 #include <cmath>
@@ -186,22 +187,6 @@ prepared_action prepare_action(const json& action, const std::string& where) {
   if (op == "image" || op == "shared_image")
     throw usage_error{where + ": the action \"" + op + "\" is not supported by this version of tvk3-plot"};
   throw usage_error{where + ": unknown action \"" + op + "\""};
-}
-
-std::vector<std::vector<prepared_action>> prepare_pictures(const std::vector<picture>& pictures,
-                                                           const std::string& source) {
-  const std::string prefix = source.empty() ? std::string() : source + ": ";
-  std::vector<std::vector<prepared_action>> prepared;
-  prepared.reserve(pictures.size());
-  for (std::size_t i = 0; i < pictures.size(); ++i) {
-    prepared.emplace_back();
-    const auto& actions = pictures[i].actions;
-    prepared.back().reserve(actions.size());
-    for (std::size_t a = 0; a < actions.size(); ++a)
-      prepared.back().push_back(prepare_action(
-          actions[a], prefix + "picture " + std::to_string(i + 1) + ", action " + std::to_string(a + 1)));
-  }
-  return prepared;
 }
 
 }  // namespace tvk3_plot

@@ -14,8 +14,11 @@
 #include "host/plotter_io.h"
 #include "host/smart_pointer.h"
 #include "host/standard_routines.h"
+#include "json_text.h"
+#include "picture_file.h"
 #include "platform/platform.h"
 #include "progress_display.h"
+#include "usage_error.h"
 
 namespace tvk3_plot {
 namespace {
@@ -71,7 +74,8 @@ class temporary_job {
 std::string model_file_of(const std::string& module_path) {
   const std::size_t dot = module_path.rfind('.');
   const std::size_t slash = module_path.find_last_of("/\\");
-  const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const bool has_extension =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash);
   return (has_extension ? module_path.substr(0, dot) : module_path) + ".DRC";
 }
 
@@ -99,11 +103,64 @@ void configure(const plot_request& request, HT_Plotter_Definition& definition,
   for (const std::string& w : warnings) std::fprintf(stderr, "tvk3-plot: warning: %s\n", w.c_str());
 }
 
+// Hands the pictures to the device as the reader gives them. On cancellation
+// or a failure the driver reported, the picture is ended and reading stops.
+class device_sink final : public picture_sink {
+ public:
+  // Thrown to stop the reading once the job cannot go on.
+  struct stopped {};
+
+  device_sink(HT_Plotter_Device_Data& device, HT_Document_Info& document, progress_display& monitor,
+              const HT_Smart_Pointer<HT_File_Plotter_IO>& channel)
+      : m_device(device), m_document(document), m_monitor(monitor), m_channel(channel) {}
+
+  void begin_picture(int number) override {
+    m_document.name.str() = u"picture " + platform::from_utf8(std::to_string(number));
+    m_device.begin_picture_all(m_document);
+    m_number = number;
+    m_done = 0;
+  }
+  void run(const prepared_action& action) override {
+    if (m_monitor.cancelled() || m_monitor.failure_reported()) return;
+    action(m_device);
+    // The number of actions is known only when the picture ends.
+    m_monitor.progress(m_number, ++m_done, -1, bytes_written());
+  }
+  void end_picture(int number, long) override {
+    m_device.end_picture_all();
+    m_monitor.progress(number, m_done, m_done, bytes_written());
+    if (m_monitor.cancelled() || m_monitor.failure_reported()) throw stopped{};
+  }
+
+ private:
+  std::uint64_t bytes_written() const { return m_channel ? m_channel->bytes_written() : 0; }
+
+  HT_Plotter_Device_Data& m_device;
+  HT_Document_Info& m_document;
+  progress_display& m_monitor;
+  const HT_Smart_Pointer<HT_File_Plotter_IO>& m_channel;
+  int m_number = 0;
+  long m_done = 0;
+};
+
+// Reads the pictures of the request into the sink.
+void read_pictures(const plot_request& request, picture_sink& sink) {
+  if (request.picture_path.empty())
+    read_picture_text(request.picture_text, std::string(), sink);
+  else
+    read_picture_file(request.picture_path, sink);
+}
+
 }  // namespace
 
 int run_plot(const plot_request& request) {
-  const std::vector<std::vector<prepared_action>> prepared =
-      prepare_pictures(request.pictures, request.picture_source);
+  // A job written to a file is removed when the picture file turns out to be
+  // unusable part-way; one on standard output cannot be taken back, so the
+  // file is checked whole before anything is written there.
+  if (!request.describe && request.output_path == "-") {
+    checking_sink check;
+    read_pictures(request, check);
+  }
 
   driver_module module(request.module_path);
   temporary_job job(request.output_path);
@@ -133,7 +190,8 @@ int run_plot(const plot_request& request) {
       return 0;
     }
     if (HT_Smart_Pointer<HT_Shoebox> shoebox = definition->get_shoebox())
-      if (HT_App_Shoebox* app = shoebox->get_app_shoebox()) app->set_progress_monitor(monitor.get());
+      if (HT_App_Shoebox* app = shoebox->get_app_shoebox())
+        app->set_progress_monitor(monitor.get());
 
     device->set_error_handler(handler);
     device->set_plotter_definition(definition.get());
@@ -141,22 +199,16 @@ int run_plot(const plot_request& request) {
 
     HT_Document_Info document;
     document.output_path = job.write_path();
-    int number = 0;
-    for (const std::vector<prepared_action>& p : prepared) {
-      ++number;
-      document.name.str() = u"picture " + platform::from_utf8(std::to_string(number));
-      device->begin_picture_all(document);
-      long done = 0;
-      const long total = static_cast<long>(p.size());
-      for (const prepared_action& action : p) {
-        if (monitor->cancelled() || monitor->failure_reported()) break;
-        action(*device);
-        monitor->progress(number, ++done, total, channel ? channel->bytes_written() : 0);
-      }
-      device->end_picture_all();
-      monitor->progress(number, done, total, channel ? channel->bytes_written() : 0);
-      if (monitor->cancelled() || monitor->failure_reported()) break;
+    device_sink sink(*device, document, *monitor, channel);
+    try {
+      read_pictures(request, sink);
+    } catch (const device_sink::stopped&) {
     }
+  } catch (const usage_error&) {
+    // The picture file is unusable part-way: the job written so far is
+    // removed on the way out, and the caller reports the error.
+    monitor->finish();
+    throw;
   } catch (const HT_Exception& error) {
     monitor->finish();
     print_module_error(error);
@@ -173,8 +225,10 @@ int run_plot(const plot_request& request) {
   }
   monitor->finish();
   if (const long dropped = HD_Standard_Routine_Dropped() - dropped_before; dropped > 0)
-    std::fprintf(stderr, "tvk3-plot: warning: %ld primitives could not be drawn by the host's standard routines\n",
-                 dropped);
+    std::fprintf(
+        stderr,
+        "tvk3-plot: warning: %ld primitives could not be drawn by the host's standard routines\n",
+        dropped);
 
   if (channel && !channel->error().empty()) {
     std::fprintf(stderr, "tvk3-plot: the job was aborted: %s\n", channel->error().c_str());
