@@ -16,6 +16,7 @@ set(tvk3_layer_of_tvk3_job_reader 8)
 set(tvk3_layer_of_tvk3_plot_readers 8)
 set(tvk3_layer_of_tvk3-inspect 9)
 set(tvk3_layer_of_tvk3-plot 9)
+set(tvk3_layer_of_picture_read_bench 9)
 
 function(tvk3_check_layers)
   get_cmake_property(variables VARIABLES)

@@ -2,19 +2,47 @@
 // drawing actions.
 #include "actions.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-#include "usage_error.h"
 #include "host/actions.h"
 #include "host/rendition.h"
+#include "usage_error.h"
 
 namespace tvk3_plot {
 namespace {
 
 using json = nlohmann::json;
+
+// The members of an object, looked up by name. A rendition is asked for a
+// dozen names and usually holds two or three: comparing lengths first is far
+// cheaper than a map search for each name.
+class small_object {
+ public:
+  explicit small_object(const json& o) : m_object(o) {
+    for (auto it = o.begin(); it != o.end() && m_count < m_members.size(); ++it)
+      m_members[m_count++] = {it.key(), &it.value()};
+  }
+  const json* operator()(std::string_view key) const {
+    if (m_object.size() > m_members.size()) {
+      const auto it = m_object.find(key);
+      return it == m_object.end() ? nullptr : &*it;
+    }
+    for (std::size_t i = 0; i < m_count; ++i)
+      if (m_members[i].first == key) return m_members[i].second;
+    return nullptr;
+  }
+
+ private:
+  const json& m_object;
+  std::array<std::pair<std::string_view, const json*>, 16> m_members{};
+  std::size_t m_count = 0;
+};
 
 struct reader {
   const std::string& where;
@@ -32,7 +60,8 @@ struct reader {
     if (v.is_number_unsigned() && v.get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max())
       wrong(key, "an integer in the 32-bit range");
     const auto n = v.get<std::int64_t>();
-    if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max())
+    if (n < std::numeric_limits<std::int32_t>::min() ||
+        n > std::numeric_limits<std::int32_t>::max())
       wrong(key, "an integer in the 32-bit range");
     return static_cast<std::int32_t>(n);
   }
@@ -45,7 +74,8 @@ struct reader {
   // A number for a single-precision field: it must fit one.
   float single(const json& v, const std::string& key) const {
     const double d = number(v, key);
-    if (std::fabs(d) > std::numeric_limits<float>::max()) wrong(key, "a number in the range of a 32-bit float");
+    if (std::fabs(d) > std::numeric_limits<float>::max())
+      wrong(key, "a number in the range of a 32-bit float");
     return static_cast<float>(d);
   }
   bool boolean(const json& v, const std::string& key) const {
@@ -94,33 +124,40 @@ struct reader {
 
   HT_Smart_Pointer<HT_Rendition> rendition(const json& action) const {
     HT_Smart_Pointer<HT_Rendition> r(new HT_Rendition());
-    if (!action.contains("rendition")) return r;
-    const json& o = action["rendition"];
+    const auto found = action.find("rendition");
+    if (found == action.end()) return r;
+    const json& o = *found;
     if (!o.is_object()) wrong("rendition", "an object");
-    if (o.contains("color")) r->set_color(color(o["color"], "rendition.color"), true);
-    if (o.contains("index")) r->set_color_index(integer(o["index"], "rendition.index"));
-    if (o.contains("contrast_color")) r->set_contrast_color(color(o["contrast_color"], "rendition.contrast_color"));
-    if (o.contains("contrast_index")) r->set_contrast_index(integer(o["contrast_index"], "rendition.contrast_index"));
-    if (o.contains("line_weight")) r->set_line_weight(integer(o["line_weight"], "rendition.line_weight"));
-    if (o.contains("line_ends")) {
-      const json& e = o["line_ends"];
-      if (!e.is_array() || e.size() != 2) wrong("rendition.line_ends", "[start, end]");
-      r->set_line_ends(integer(e[0], "rendition.line_ends"), integer(e[1], "rendition.line_ends"));
+    const small_object field(o);
+    if (const json* v = field("color")) r->set_color(color(*v, "rendition.color"), true);
+    if (const json* v = field("index")) r->set_color_index(integer(*v, "rendition.index"));
+    if (const json* v = field("contrast_color"))
+      r->set_contrast_color(color(*v, "rendition.contrast_color"));
+    if (const json* v = field("contrast_index"))
+      r->set_contrast_index(integer(*v, "rendition.contrast_index"));
+    if (const json* v = field("line_weight"))
+      r->set_line_weight(integer(*v, "rendition.line_weight"));
+    if (const json* e = field("line_ends")) {
+      if (!e->is_array() || e->size() != 2) wrong("rendition.line_ends", "[start, end]");
+      r->set_line_ends(integer((*e)[0], "rendition.line_ends"),
+                       integer((*e)[1], "rendition.line_ends"));
     }
-    if (o.contains("line_join")) r->set_line_join(integer(o["line_join"], "rendition.line_join"));
-    if (o.contains("line_pattern")) r->set_line_pattern(integer(o["line_pattern"], "rendition.line_pattern"));
-    if (o.contains("pattern_flag")) {
-      const int flag = integer(o["pattern_flag"], "rendition.pattern_flag");
+    if (const json* v = field("line_join")) r->set_line_join(integer(*v, "rendition.line_join"));
+    if (const json* v = field("line_pattern"))
+      r->set_line_pattern(integer(*v, "rendition.line_pattern"));
+    if (const json* v = field("pattern_flag")) {
+      const int flag = integer(*v, "rendition.pattern_flag");
       if (flag < 0 || flag > 255) wrong("rendition.pattern_flag", "a byte (0 to 255)");
       r->set_line_pattern_flag(static_cast<std::uint8_t>(flag));
     }
-    if (o.contains("pattern_scale"))
-      r->set_line_pattern_scale(single(o["pattern_scale"], "rendition.pattern_scale"));
-    if (o.contains("fill_pattern")) r->set_fill_pattern(integer(o["fill_pattern"], "rendition.fill_pattern"));
-    if (o.contains("fill_flags")) r->set_fill_flags(integer(o["fill_flags"], "rendition.fill_flags"));
-    if (o.contains("contour_clip")) {
+    if (const json* v = field("pattern_scale"))
+      r->set_line_pattern_scale(single(*v, "rendition.pattern_scale"));
+    if (const json* v = field("fill_pattern"))
+      r->set_fill_pattern(integer(*v, "rendition.fill_pattern"));
+    if (const json* v = field("fill_flags")) r->set_fill_flags(integer(*v, "rendition.fill_flags"));
+    if (const json* v = field("contour_clip")) {
       HT_Smart_Pointer<HT_Contour_Set_Data> clip(new HT_Contour_Set_Data());
-      clip->contours.push_back(float_points(o["contour_clip"], "rendition.contour_clip"));
+      clip->contours.push_back(float_points(*v, "rendition.contour_clip"));
       if (clip->contours.front().size() < 3) wrong("rendition.contour_clip", "at least 3 points");
       r->set_contour_clip(clip.get());
     }
@@ -144,7 +181,8 @@ prepared_action prepare_action(const json& action, const std::string& where) {
   HT_Smart_Pointer<HT_Rendition> r = in.rendition(action);
 
   if (op == "polyline") {
-    auto pts = std::make_shared<std::vector<HT_DCI_Point>>(in.points(in.need(action, "points"), "points"));
+    auto pts =
+        std::make_shared<std::vector<HT_DCI_Point>>(in.points(in.need(action, "points"), "points"));
     return [r, pts](HT_Renderer_Data& d) {
       HD_Action_DCI_Polyline(&d, r.get(), static_cast<int>(pts->size()), pts->data());
     };
@@ -152,18 +190,21 @@ prepared_action prepare_action(const json& action, const std::string& where) {
   if (op == "polygon") {
     auto color = optional_color(in, action);
     if (action.contains("float") && in.boolean(action["float"], "float")) {
-      auto pts = std::make_shared<std::vector<HT_Point>>(in.float_points(in.need(action, "points"), "points"));
+      auto pts = std::make_shared<std::vector<HT_Point>>(
+          in.float_points(in.need(action, "points"), "points"));
       return [r, pts, color](HT_Renderer_Data& d) {
         HD_Action_DC_Polygon(&d, r.get(), static_cast<int>(pts->size()), pts->data(), color.get());
       };
     }
-    auto pts = std::make_shared<std::vector<HT_DCI_Point>>(in.points(in.need(action, "points"), "points"));
+    auto pts =
+        std::make_shared<std::vector<HT_DCI_Point>>(in.points(in.need(action, "points"), "points"));
     return [r, pts, color](HT_Renderer_Data& d) {
       HD_Action_DCI_Polygon(&d, r.get(), static_cast<int>(pts->size()), pts->data(), color.get());
     };
   }
   if (op == "polytriangle") {
-    auto pts = std::make_shared<std::vector<HT_DCI_Point>>(in.points(in.need(action, "points"), "points"));
+    auto pts =
+        std::make_shared<std::vector<HT_DCI_Point>>(in.points(in.need(action, "points"), "points"));
     return [r, pts](HT_Renderer_Data& d) {
       HD_Action_DCI_Polytriangle(&d, r.get(), static_cast<int>(pts->size()), pts->data());
     };
@@ -178,14 +219,16 @@ prepared_action prepare_action(const json& action, const std::string& where) {
     const HT_DCI_Point radii = in.point(in.need(action, "radii"), "radii");
     const double start = in.number(in.need(action, "start"), "start");
     const double end = in.number(in.need(action, "end"), "end");
-    const double rotation = action.contains("rotation") ? in.number(action["rotation"], "rotation") : 0.0;
+    const double rotation =
+        action.contains("rotation") ? in.number(action["rotation"], "rotation") : 0.0;
     auto color = optional_color(in, action);
     return [=](HT_Renderer_Data& d) {
       HD_Action_DCI_Elliptical_Arc(&d, r.get(), &center, &radii, start, end, rotation, color.get());
     };
   }
   if (op == "image" || op == "shared_image")
-    throw usage_error{where + ": the action \"" + op + "\" is not supported by this version of tvk3-plot"};
+    throw usage_error{where + ": the action \"" + op +
+                      "\" is not supported by this version of tvk3-plot"};
   throw usage_error{where + ": unknown action \"" + op + "\""};
 }
 

@@ -19,6 +19,9 @@ namespace {
 
 using json = nlohmann::json;
 
+// Room reserved in each array of an action: a point or a colour.
+constexpr std::size_t small_array = 4;
+
 // What an open array or object outside an action is.
 enum class level : std::uint8_t {
   root,      // the document's object
@@ -145,7 +148,10 @@ class outline_reader {
       throw usage_error{m_bytes.place(m_bytes.consumed() - 1) + ": nested more than " +
                         std::to_string(max_json_nesting) + " levels deep"};
     if (!m_building.empty()) {
-      m_building.push_back(place_in_action(object ? json::object() : json::array()));
+      json* child = place_in_action(object ? json::object() : json::array());
+      // Most arrays of an action are points and colours: room for them at once.
+      if (!object) child->get_ref<json::array_t&>().reserve(small_array);
+      m_building.push_back(child);
       return true;
     }
     switch (next_role()) {
@@ -163,6 +169,7 @@ class outline_reader {
         if (!object) throw usage_error{picture_prefix() + " is not an object"};
         m_action = 0;
         m_actions_seen = false;
+        m_picture_prefix = picture_prefix();
         m_levels.push_back(level::picture);
         m_sink.begin_picture(m_picture);
         return true;
@@ -202,7 +209,9 @@ class outline_reader {
     if (!a.is_object()) throw missing_op();
     const auto op = a.find("op");
     if (op == a.end() || !op->is_string()) throw missing_op();
-    m_sink.run(prepare_action(a, picture_prefix() + ", action " + std::to_string(m_action)));
+    // The name of the action for messages, built in a buffer that is kept.
+    m_where.assign(m_picture_prefix).append(", action ").append(std::to_string(m_action));
+    m_sink.run(prepare_action(a, m_where));
     m_action_value = nullptr;
   }
   usage_error missing_op() const {
@@ -221,6 +230,8 @@ class outline_reader {
   int m_picture = 0;  // the picture being read, from 1
   long m_action = 0;  // its action being read, from 1
 
+  std::string m_picture_prefix;   // "<file>: picture P"
+  std::string m_where;            // "<file>: picture P, action A"
   json m_action_value;            // the action being built
   std::vector<json*> m_building;  // its open arrays and objects
   json* m_member = nullptr;       // the member the next value of an object fills
