@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "usage_error.h"
 #include "host/actions.h"
 #include "host/rendition.h"
-#include "usage_error.h"
 
 namespace tvk3_plot {
 namespace {
@@ -60,8 +60,7 @@ struct reader {
     if (v.is_number_unsigned() && v.get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max())
       wrong(key, "an integer in the 32-bit range");
     const auto n = v.get<std::int64_t>();
-    if (n < std::numeric_limits<std::int32_t>::min() ||
-        n > std::numeric_limits<std::int32_t>::max())
+    if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max())
       wrong(key, "an integer in the 32-bit range");
     return static_cast<std::int32_t>(n);
   }
@@ -74,8 +73,7 @@ struct reader {
   // A number for a single-precision field: it must fit one.
   float single(const json& v, const std::string& key) const {
     const double d = number(v, key);
-    if (std::fabs(d) > std::numeric_limits<float>::max())
-      wrong(key, "a number in the range of a 32-bit float");
+    if (std::fabs(d) > std::numeric_limits<float>::max()) wrong(key, "a number in the range of a 32-bit float");
     return static_cast<float>(d);
   }
   bool boolean(const json& v, const std::string& key) const {
@@ -131,20 +129,15 @@ struct reader {
     const small_object field(o);
     if (const json* v = field("color")) r->set_color(color(*v, "rendition.color"), true);
     if (const json* v = field("index")) r->set_color_index(integer(*v, "rendition.index"));
-    if (const json* v = field("contrast_color"))
-      r->set_contrast_color(color(*v, "rendition.contrast_color"));
-    if (const json* v = field("contrast_index"))
-      r->set_contrast_index(integer(*v, "rendition.contrast_index"));
-    if (const json* v = field("line_weight"))
-      r->set_line_weight(integer(*v, "rendition.line_weight"));
+    if (const json* v = field("contrast_color")) r->set_contrast_color(color(*v, "rendition.contrast_color"));
+    if (const json* v = field("contrast_index")) r->set_contrast_index(integer(*v, "rendition.contrast_index"));
+    if (const json* v = field("line_weight")) r->set_line_weight(integer(*v, "rendition.line_weight"));
     if (const json* e = field("line_ends")) {
       if (!e->is_array() || e->size() != 2) wrong("rendition.line_ends", "[start, end]");
-      r->set_line_ends(integer((*e)[0], "rendition.line_ends"),
-                       integer((*e)[1], "rendition.line_ends"));
+      r->set_line_ends(integer((*e)[0], "rendition.line_ends"), integer((*e)[1], "rendition.line_ends"));
     }
     if (const json* v = field("line_join")) r->set_line_join(integer(*v, "rendition.line_join"));
-    if (const json* v = field("line_pattern"))
-      r->set_line_pattern(integer(*v, "rendition.line_pattern"));
+    if (const json* v = field("line_pattern")) r->set_line_pattern(integer(*v, "rendition.line_pattern"));
     if (const json* v = field("pattern_flag")) {
       const int flag = integer(*v, "rendition.pattern_flag");
       if (flag < 0 || flag > 255) wrong("rendition.pattern_flag", "a byte (0 to 255)");
@@ -152,8 +145,7 @@ struct reader {
     }
     if (const json* v = field("pattern_scale"))
       r->set_line_pattern_scale(single(*v, "rendition.pattern_scale"));
-    if (const json* v = field("fill_pattern"))
-      r->set_fill_pattern(integer(*v, "rendition.fill_pattern"));
+    if (const json* v = field("fill_pattern")) r->set_fill_pattern(integer(*v, "rendition.fill_pattern"));
     if (const json* v = field("fill_flags")) r->set_fill_flags(integer(*v, "rendition.fill_flags"));
     if (const json* v = field("contour_clip")) {
       HT_Smart_Pointer<HT_Contour_Set_Data> clip(new HT_Contour_Set_Data());
@@ -181,8 +173,7 @@ prepared_action prepare_action(const json& action, const std::string& where) {
   HT_Smart_Pointer<HT_Rendition> r = in.rendition(action);
 
   if (op == "polyline") {
-    auto pts =
-        std::make_shared<std::vector<HT_DCI_Point>>(in.points(in.need(action, "points"), "points"));
+    auto pts = std::make_shared<std::vector<HT_DCI_Point>>(in.points(in.need(action, "points"), "points"));
     return [r, pts](HT_Renderer_Data& d) {
       HD_Action_DCI_Polyline(&d, r.get(), static_cast<int>(pts->size()), pts->data());
     };
@@ -190,21 +181,18 @@ prepared_action prepare_action(const json& action, const std::string& where) {
   if (op == "polygon") {
     auto color = optional_color(in, action);
     if (action.contains("float") && in.boolean(action["float"], "float")) {
-      auto pts = std::make_shared<std::vector<HT_Point>>(
-          in.float_points(in.need(action, "points"), "points"));
+      auto pts = std::make_shared<std::vector<HT_Point>>(in.float_points(in.need(action, "points"), "points"));
       return [r, pts, color](HT_Renderer_Data& d) {
         HD_Action_DC_Polygon(&d, r.get(), static_cast<int>(pts->size()), pts->data(), color.get());
       };
     }
-    auto pts =
-        std::make_shared<std::vector<HT_DCI_Point>>(in.points(in.need(action, "points"), "points"));
+    auto pts = std::make_shared<std::vector<HT_DCI_Point>>(in.points(in.need(action, "points"), "points"));
     return [r, pts, color](HT_Renderer_Data& d) {
       HD_Action_DCI_Polygon(&d, r.get(), static_cast<int>(pts->size()), pts->data(), color.get());
     };
   }
   if (op == "polytriangle") {
-    auto pts =
-        std::make_shared<std::vector<HT_DCI_Point>>(in.points(in.need(action, "points"), "points"));
+    auto pts = std::make_shared<std::vector<HT_DCI_Point>>(in.points(in.need(action, "points"), "points"));
     return [r, pts](HT_Renderer_Data& d) {
       HD_Action_DCI_Polytriangle(&d, r.get(), static_cast<int>(pts->size()), pts->data());
     };
@@ -219,16 +207,14 @@ prepared_action prepare_action(const json& action, const std::string& where) {
     const HT_DCI_Point radii = in.point(in.need(action, "radii"), "radii");
     const double start = in.number(in.need(action, "start"), "start");
     const double end = in.number(in.need(action, "end"), "end");
-    const double rotation =
-        action.contains("rotation") ? in.number(action["rotation"], "rotation") : 0.0;
+    const double rotation = action.contains("rotation") ? in.number(action["rotation"], "rotation") : 0.0;
     auto color = optional_color(in, action);
     return [=](HT_Renderer_Data& d) {
       HD_Action_DCI_Elliptical_Arc(&d, r.get(), &center, &radii, start, end, rotation, color.get());
     };
   }
   if (op == "image" || op == "shared_image")
-    throw usage_error{where + ": the action \"" + op +
-                      "\" is not supported by this version of tvk3-plot"};
+    throw usage_error{where + ": the action \"" + op + "\" is not supported by this version of tvk3-plot"};
   throw usage_error{where + ": unknown action \"" + op + "\""};
 }
 

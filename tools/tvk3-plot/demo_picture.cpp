@@ -5,6 +5,7 @@
 #include "demo_picture.h"
 
 #include <cmath>
+
 #include <nlohmann/json.hpp>
 
 namespace tvk3_plot {
@@ -18,9 +19,7 @@ json rendition(json color, int weight, int pattern = 0) {
   return {{"color", std::move(color)}, {"line_weight", weight}, {"line_pattern", pattern}};
 }
 
-json polyline(json points, json r) {
-  return {{"op", "polyline"}, {"points", std::move(points)}, {"rendition", std::move(r)}};
-}
+json polyline(json points, json r) { return {{"op", "polyline"}, {"points", std::move(points)}, {"rendition", std::move(r)}}; }
 
 json rectangle(int x0, int y0, int x1, int y1) {
   return json::array({json::array({x0, y0}), json::array({x1, y0}), json::array({x1, y1}),
@@ -41,8 +40,8 @@ std::string demo_picture_text() {
 
   // Line patterns 0 to 16 (HP-GL/2 line types) and 20 (drawn as dashes by the host),
   // in changing colours and weights.
-  const json colours[] = {rgb(0, 0, 0),   rgb(255, 0, 0),   rgb(0, 128, 0),
-                          rgb(0, 0, 255), rgb(200, 120, 0), rgb(128, 0, 128)};
+  const json colours[] = {rgb(0, 0, 0), rgb(255, 0, 0), rgb(0, 128, 0), rgb(0, 0, 255),
+                          rgb(200, 120, 0), rgb(128, 0, 128)};
   const int patterns[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 20};
   int row = 0;
   for (int pattern : patterns) {
@@ -67,12 +66,10 @@ std::string demo_picture_text() {
                  {"rendition", r}});
     ++column;
   }
-  a.push_back(
-      {{"op", "polygon"},
-       {"float", true},
-       {"points", json::array({json::array({17500.4, 9500.6}), json::array({20500.5, 9500.5}),
-                               json::array({19000.25, 12000.75})})},
-       {"color", rgb(0, 160, 200)}});
+  a.push_back({{"op", "polygon"}, {"float", true},
+               {"points", json::array({json::array({17500.4, 9500.6}), json::array({20500.5, 9500.5}),
+                                       json::array({19000.25, 12000.75})})},
+               {"color", rgb(0, 160, 200)}});
   // A concave outline in an override colour.
   a.push_back({{"op", "polygon"},
                {"points", json::array({json::array({22000, 9500}), json::array({26000, 9500}),
@@ -82,10 +79,8 @@ std::string demo_picture_text() {
 
   // A triangle strip.
   json strip = json::array();
-  for (int i = 0; i < 12; ++i)
-    strip.push_back(json::array({1500 + i * 1200, i % 2 ? 24000 : 26000}));
-  a.push_back(
-      {{"op", "polytriangle"}, {"points", strip}, {"rendition", rendition(rgb(0, 90, 180), 1)}});
+  for (int i = 0; i < 12; ++i) strip.push_back(json::array({1500 + i * 1200, i % 2 ? 24000 : 26000}));
+  a.push_back({{"op", "polytriangle"}, {"points", strip}, {"rendition", rendition(rgb(0, 90, 180), 1)}});
 
   // Dots along a curve.
   for (int i = 0; i < 24; ++i) {
@@ -98,36 +93,20 @@ std::string demo_picture_text() {
 
   // Circles, arcs and an ellipse (the host draws the ellipse as a polyline).
   constexpr double full_turn = 6.2831854820251465;  // 2 pi as the host passes it
-  a.push_back({{"op", "arc"},
-               {"center", json::array({8000, 36000})},
-               {"radii", json::array({4000, 4000})},
-               {"start", 0},
-               {"end", full_turn},
-               {"rotation", 0},
-               {"rendition", rendition(black, 6)}});
-  a.push_back({{"op", "arc"},
-               {"center", json::array({8000, 36000})},
-               {"radii", json::array({2500, 2500})},
-               {"start", 0},
-               {"end", full_turn / 4},
-               {"rotation", 0.3},
-               {"color", rgb(255, 0, 0)},
+  a.push_back({{"op", "arc"}, {"center", json::array({8000, 36000})}, {"radii", json::array({4000, 4000})},
+               {"start", 0}, {"end", full_turn}, {"rotation", 0}, {"rendition", rendition(black, 6)}});
+  a.push_back({{"op", "arc"}, {"center", json::array({8000, 36000})}, {"radii", json::array({2500, 2500})},
+               {"start", 0}, {"end", full_turn / 4}, {"rotation", 0.3}, {"color", rgb(255, 0, 0)},
                {"rendition", rendition(rgb(255, 0, 0), 10)}});
-  a.push_back({{"op", "arc"},
-               {"center", json::array({20000, 36000})},
-               {"radii", json::array({5000, 2500})},
-               {"start", 0},
-               {"end", full_turn},
-               {"rotation", 0.5},
-               {"rendition", rendition(rgb(0, 0, 255), 4, 2)}});
+  a.push_back({{"op", "arc"}, {"center", json::array({20000, 36000})}, {"radii", json::array({5000, 2500})},
+               {"start", 0}, {"end", full_turn}, {"rotation", 0.5}, {"rendition", rendition(rgb(0, 0, 255), 4, 2)}});
 
   // A detail seen through a triangular clip window.
   json clipped = rendition(rgb(0, 128, 0), 3);
-  clipped["contour_clip"] = json::array(
-      {json::array({26000, 32000}), json::array({32000, 32000}), json::array({29000, 40000})});
+  clipped["contour_clip"] = json::array({json::array({26000, 32000}), json::array({32000, 32000}),
+                                         json::array({29000, 40000})});
   json zigzag = json::array();
-  for (int i = 0; i <= 20; ++i)
-    zigzag.push_back(json::array({25000 + i * 400, i % 2 ? 33000 : 39000}));
+  for (int i = 0; i <= 20; ++i) zigzag.push_back(json::array({25000 + i * 400, i % 2 ? 33000 : 39000}));
   a.push_back(polyline(zigzag, clipped));
 
   return json{{"pictures", json::array({json{{"actions", std::move(a)}}})}}.dump();
