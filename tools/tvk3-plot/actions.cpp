@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -46,6 +47,7 @@ class small_object {
 
 struct reader {
   const std::string& where;
+  const point_numbers* streamed = nullptr;
 
   [[noreturn]] void wrong(const std::string& key, const std::string& expected) const {
     throw usage_error{where + ": \"" + key + "\": expected " + expected};
@@ -112,6 +114,37 @@ struct reader {
     for (const json& p : v) out.push_back(point(p, key));
     return out;
   }
+  // The same two from points the streaming reader collected: only the
+  // numbers can be wrong there, and they are checked as above, in order.
+  std::vector<HT_DCI_Point> points(const point_numbers& v, const std::string& key) const {
+    std::vector<HT_DCI_Point> out(v.point_count());
+    std::size_t next = 0;
+    for (HT_DCI_Point& p : out) {
+      const std::size_t n = v.size_of(static_cast<std::size_t>(&p - out.data()));
+      p.x = integer(v.coordinate(next++), key);
+      p.y = integer(v.coordinate(next++), key);
+      if (n == 3) p.z = integer(v.coordinate(next++), key);
+    }
+    return out;
+  }
+  std::vector<HT_Point> float_points(const point_numbers& v, const std::string& key) const {
+    std::vector<HT_Point> out(v.point_count());
+    std::size_t next = 0;
+    for (HT_Point& p : out) {
+      const std::size_t n = v.size_of(static_cast<std::size_t>(&p - out.data()));
+      p.x = single(v.coordinate(next++), key);
+      p.y = single(v.coordinate(next++), key);
+      if (n == 3) p.z = single(v.coordinate(next++), key);
+    }
+    return out;
+  }
+  // The action's "points", streamed or in the action.
+  std::vector<HT_DCI_Point> action_points(const json& action) const {
+    return streamed ? points(*streamed, "points") : points(need(action, "points"), "points");
+  }
+  std::vector<HT_Point> action_float_points(const json& action) const {
+    return streamed ? float_points(*streamed, "points") : float_points(need(action, "points"), "points");
+  }
   std::vector<HT_Point> float_points(const json& v, const std::string& key) const {
     if (!v.is_array()) wrong(key, "an array of points");
     std::vector<HT_Point> out;
@@ -165,15 +198,48 @@ std::shared_ptr<HT_RGB32> optional_color(const reader& in, const json& action) {
 
 }  // namespace
 
-prepared_action prepare_action(const json& action, const std::string& where) {
-  const reader in{where};
+bool point_numbers::add(const json& number) {
+  std::uint8_t& size = m_sizes.back();
+  if (size == 3) return false;
+  ++size;
+  if (number.is_number_unsigned()) {
+    m_bits.push_back(number.get<std::uint64_t>());
+    m_kinds.push_back(kind::unsigned_integer);
+  } else if (number.is_number_integer()) {
+    m_bits.push_back(static_cast<std::uint64_t>(number.get<std::int64_t>()));
+    m_kinds.push_back(kind::integer);
+  } else {
+    std::uint64_t bits;
+    const double d = number.get<double>();
+    std::memcpy(&bits, &d, sizeof bits);
+    m_bits.push_back(bits);
+    m_kinds.push_back(kind::floating);
+  }
+  return true;
+}
+
+json point_numbers::coordinate(std::size_t index) const {
+  const std::uint64_t bits = m_bits[index];
+  switch (m_kinds[index]) {
+    case kind::unsigned_integer: return json(bits);
+    case kind::integer: return json(static_cast<std::int64_t>(bits));
+    case kind::floating: break;
+  }
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return json(d);
+}
+
+prepared_action prepare_action(const json& action, const std::string& where,
+                               const point_numbers* streamed_points) {
+  const reader in{where, streamed_points};
   if (!action.is_object() || !action.contains("op") || !action["op"].is_string())
     throw usage_error{where + ": every action needs a string \"op\""};
   const std::string op = action["op"].get<std::string>();
   HT_Smart_Pointer<HT_Rendition> r = in.rendition(action);
 
   if (op == "polyline") {
-    auto pts = std::make_shared<std::vector<HT_DCI_Point>>(in.points(in.need(action, "points"), "points"));
+    auto pts = std::make_shared<std::vector<HT_DCI_Point>>(in.action_points(action));
     return [r, pts](HT_Renderer_Data& d) {
       HD_Action_DCI_Polyline(&d, r.get(), static_cast<int>(pts->size()), pts->data());
     };
@@ -181,18 +247,18 @@ prepared_action prepare_action(const json& action, const std::string& where) {
   if (op == "polygon") {
     auto color = optional_color(in, action);
     if (action.contains("float") && in.boolean(action["float"], "float")) {
-      auto pts = std::make_shared<std::vector<HT_Point>>(in.float_points(in.need(action, "points"), "points"));
+      auto pts = std::make_shared<std::vector<HT_Point>>(in.action_float_points(action));
       return [r, pts, color](HT_Renderer_Data& d) {
         HD_Action_DC_Polygon(&d, r.get(), static_cast<int>(pts->size()), pts->data(), color.get());
       };
     }
-    auto pts = std::make_shared<std::vector<HT_DCI_Point>>(in.points(in.need(action, "points"), "points"));
+    auto pts = std::make_shared<std::vector<HT_DCI_Point>>(in.action_points(action));
     return [r, pts, color](HT_Renderer_Data& d) {
       HD_Action_DCI_Polygon(&d, r.get(), static_cast<int>(pts->size()), pts->data(), color.get());
     };
   }
   if (op == "polytriangle") {
-    auto pts = std::make_shared<std::vector<HT_DCI_Point>>(in.points(in.need(action, "points"), "points"));
+    auto pts = std::make_shared<std::vector<HT_DCI_Point>>(in.action_points(action));
     return [r, pts](HT_Renderer_Data& d) {
       HD_Action_DCI_Polytriangle(&d, r.get(), static_cast<int>(pts->size()), pts->data());
     };

@@ -54,6 +54,12 @@ class outline_reader {
 
   bool key(json::string_t& name) {
     if (!m_building.empty()) {
+      // A later "points" replaces an earlier one, as any repeated key does.
+      m_points_next = m_building.size() == 1 && name == "points";
+      if (m_points_next) {
+        m_points_streamed = false;
+        m_action_value.erase("points");
+      }
       m_member = &(*m_building.back())[name];
       return true;
     }
@@ -118,7 +124,16 @@ class outline_reader {
 
   template <class Value>
   bool scalar(Value&& value) {
+    if (m_points != points_state::none) {
+      json number(std::forward<Value>(value));
+      if (m_points == points_state::in_point && number.is_number() && m_streamed_points.add(number))
+        return true;
+      points_to_json();
+      place_in_action(std::move(number));
+      return true;
+    }
     if (!m_building.empty()) {
+      m_points_next = false;
       place_in_action(json(std::forward<Value>(value)));
       return true;
     }
@@ -147,7 +162,23 @@ class outline_reader {
       // The bracket that goes one level too deep is the last byte read.
       throw usage_error{m_bytes.place(m_bytes.consumed() - 1) + ": nested more than " +
                         std::to_string(max_json_nesting) + " levels deep"};
+    if (m_points == points_state::in_array && !object) {
+      m_points = points_state::in_point;
+      m_streamed_points.begin_point();
+      return true;
+    }
+    if (m_points != points_state::none) points_to_json();
+    if (!m_building.empty() && m_points_next && !object) {
+      // The action's "points": collected as numbers, not as JSON values.
+      m_points_next = false;
+      m_action_value.erase("points");
+      m_streamed_points.clear();
+      m_points_streamed = true;
+      m_points = points_state::in_array;
+      return true;
+    }
     if (!m_building.empty()) {
+      m_points_next = false;
       json* child = place_in_action(object ? json::object() : json::array());
       // Most arrays of an action are points and colours: room for them at once.
       if (!object) child->get_ref<json::array_t&>().reserve(small_array);
@@ -180,6 +211,8 @@ class outline_reader {
         return true;
       case role::action:
         ++m_action;
+        m_points_streamed = false;
+        m_points_next = false;
         m_action_value = object ? json::object() : json::array();
         m_building.push_back(&m_action_value);
         return true;
@@ -192,6 +225,16 @@ class outline_reader {
 
   bool close() {
     --m_depth;
+    if (m_points == points_state::in_point) {
+      if (m_streamed_points.size_of(m_streamed_points.point_count() - 1) >= 2) {
+        m_points = points_state::in_array;
+        return true;
+      }
+      points_to_json();  // a point of fewer than 2 numbers: the action's checks say so
+    } else if (m_points == points_state::in_array) {
+      m_points = points_state::none;
+      return true;
+    }
     if (!m_building.empty()) {
       m_building.pop_back();
       if (m_building.empty()) finish_action();
@@ -204,6 +247,28 @@ class outline_reader {
     return true;
   }
 
+  // Something in the streamed points is not a point of 2 or 3 numbers: the
+  // points so far become JSON values in the action, and reading goes on as
+  // for any other field, so that the action's checks report it as always.
+  void points_to_json() {
+    json points = json::array();
+    std::size_t next = 0;
+    const std::size_t count = m_streamed_points.point_count();
+    for (std::size_t i = 0; i < count; ++i) {
+      json point = json::array();
+      for (std::size_t k = 0; k < m_streamed_points.size_of(i); ++k)
+        point.push_back(m_streamed_points.coordinate(next++));
+      points.push_back(std::move(point));
+    }
+    const bool in_point = m_points == points_state::in_point;
+    m_points = points_state::none;
+    m_points_streamed = false;
+    m_streamed_points.clear();
+    json& member = m_action_value["points"] = std::move(points);
+    m_building.push_back(&member);
+    if (in_point) m_building.push_back(&member.back());
+  }
+
   void finish_action() {
     const json& a = m_action_value;
     if (!a.is_object()) throw missing_op();
@@ -211,8 +276,9 @@ class outline_reader {
     if (op == a.end() || !op->is_string()) throw missing_op();
     // The name of the action for messages, built in a buffer that is kept.
     m_where.assign(m_picture_prefix).append(", action ").append(std::to_string(m_action));
-    m_sink.run(prepare_action(a, m_where));
+    m_sink.run(prepare_action(a, m_where, m_points_streamed ? &m_streamed_points : nullptr));
     m_action_value = nullptr;
+    m_points_streamed = false;
   }
   usage_error missing_op() const {
     return usage_error{picture_prefix() + ": every action needs a string \"op\""};
@@ -235,6 +301,13 @@ class outline_reader {
   json m_action_value;            // the action being built
   std::vector<json*> m_building;  // its open arrays and objects
   json* m_member = nullptr;       // the member the next value of an object fills
+
+  // The action's "points" while they are collected as numbers.
+  enum class points_state : std::uint8_t { none, in_array, in_point };
+  points_state m_points = points_state::none;
+  bool m_points_next = false;      // the key just read is the action's "points"
+  bool m_points_streamed = false;  // the action's points are in m_streamed_points
+  point_numbers m_streamed_points;
 };
 
 void read_pictures(byte_stream& bytes, const std::string& name, picture_sink& sink) {
