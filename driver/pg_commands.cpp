@@ -121,14 +121,15 @@ char* append_decimal(char* out, std::int32_t value) {
   char* const end = out + decimal_digit_count(magnitude);
   char* at = end;
   while (magnitude >= 100) {
-    const std::size_t pair = 2 * (magnitude % 100);
+    const std::size_t pair = std::size_t{2} * (magnitude % 100);
     magnitude /= 100;
     *--at = digit_pairs[pair + 1];
     *--at = digit_pairs[pair];
   }
   if (magnitude >= 10) {
-    *--at = digit_pairs[2 * magnitude + 1];
-    *--at = digit_pairs[2 * magnitude];
+    const std::size_t pair = std::size_t{2} * magnitude;
+    *--at = digit_pairs[pair + 1];
+    *--at = digit_pairs[pair];
   } else {
     *--at = static_cast<char>('0' + magnitude);
   }
