@@ -34,8 +34,10 @@ class small_object {
       const auto it = m_object.find(key);
       return it == m_object.end() ? nullptr : &*it;
     }
-    for (std::size_t i = 0; i < m_count; ++i)
-      if (m_members[i].first == key) return m_members[i].second;
+    for (std::size_t i = 0; i < m_count; ++i) {
+      const std::string_view name = m_members[i].first;
+      if (name.size() == key.size() && name[0] == key[0] && name == key) return m_members[i].second;
+    }
     return nullptr;
   }
 

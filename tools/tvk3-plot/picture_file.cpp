@@ -57,8 +57,12 @@ class outline_reader {
       // A later "points" replaces an earlier one, as any repeated key does.
       m_points_next = m_building.size() == 1 && name == "points";
       if (m_points_next) {
+        // The member is made only if the points are not streamed.
+        if (m_points_in_json) m_action_value.erase("points");
+        m_points_in_json = false;
         m_points_streamed = false;
-        m_action_value.erase("points");
+        m_member = nullptr;
+        return true;
       }
       m_member = &(*m_building.back())[name];
       return true;
@@ -118,6 +122,10 @@ class outline_reader {
       parent.push_back(std::move(value));
       return &parent.back();
     }
+    if (!m_member) {
+      m_member = &parent["points"];
+      m_points_in_json = true;
+    }
     *m_member = std::move(value);
     return m_member;
   }
@@ -171,7 +179,6 @@ class outline_reader {
     if (!m_building.empty() && m_points_next && !object) {
       // The action's "points": collected as numbers, not as JSON values.
       m_points_next = false;
-      m_action_value.erase("points");
       m_streamed_points.clear();
       m_points_streamed = true;
       m_points = points_state::in_array;
@@ -212,6 +219,7 @@ class outline_reader {
       case role::action:
         ++m_action;
         m_points_streamed = false;
+        m_points_in_json = false;
         m_points_next = false;
         m_action_value = object ? json::object() : json::array();
         m_building.push_back(&m_action_value);
@@ -265,6 +273,7 @@ class outline_reader {
     m_points_streamed = false;
     m_streamed_points.clear();
     json& member = m_action_value["points"] = std::move(points);
+    m_points_in_json = true;
     m_building.push_back(&member);
     if (in_point) m_building.push_back(&member.back());
   }
@@ -307,6 +316,7 @@ class outline_reader {
   points_state m_points = points_state::none;
   bool m_points_next = false;      // the key just read is the action's "points"
   bool m_points_streamed = false;  // the action's points are in m_streamed_points
+  bool m_points_in_json = false;   // the action's points are a member of m_action_value
   point_numbers m_streamed_points;
 };
 
