@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "action_builder.h"
 #include "byte_stream.h"
 #include "json_text.h"
 #include "usage_error.h"
@@ -18,9 +19,6 @@ namespace tvk3_plot {
 namespace {
 
 using json = nlohmann::json;
-
-// Room reserved in each array of an action: a point or a colour.
-constexpr std::size_t small_array = 4;
 
 // What an open array or object outside an action is.
 enum class level : std::uint8_t {
@@ -45,7 +43,7 @@ class outline_reader {
   bool number_integer(json::number_integer_t value) { return scalar(value); }
   bool number_unsigned(json::number_unsigned_t value) { return scalar(value); }
   bool number_float(json::number_float_t value, const json::string_t&) { return scalar(value); }
-  bool string(json::string_t& value) { return scalar(std::move(value)); }
+  bool string(json::string_t& value) { return scalar(value); }
   bool binary(json::binary_t&) { return scalar(nullptr); }  // not in JSON text
   bool start_object(std::size_t) { return open(true); }
   bool start_array(std::size_t) { return open(false); }
@@ -53,18 +51,8 @@ class outline_reader {
   bool end_array() { return close(); }
 
   bool key(json::string_t& name) {
-    if (!m_building.empty()) {
-      // A later "points" replaces an earlier one, as any repeated key does.
-      m_points_next = m_building.size() == 1 && name == "points";
-      if (m_points_next) {
-        // The member is made only if the points are not streamed.
-        if (m_points_in_json) m_action_value.erase("points");
-        m_points_in_json = false;
-        m_points_streamed = false;
-        m_member = nullptr;
-        return true;
-      }
-      m_member = &(*m_building.back())[name];
+    if (m_action.building()) {
+      m_action.key(name);
       return true;
     }
     m_next_is_outline = false;
@@ -115,34 +103,10 @@ class outline_reader {
     return role::skipped;
   }
 
-  // Places a value into the action being built; returns where it went.
-  json* place_in_action(json&& value) {
-    json& parent = *m_building.back();
-    if (parent.is_array()) {
-      parent.push_back(std::move(value));
-      return &parent.back();
-    }
-    if (!m_member) {
-      m_member = &parent["points"];
-      m_points_in_json = true;
-    }
-    *m_member = std::move(value);
-    return m_member;
-  }
-
   template <class Value>
   bool scalar(Value&& value) {
-    if (m_points != points_state::none) {
-      json number(std::forward<Value>(value));
-      if (m_points == points_state::in_point && number.is_number() && m_streamed_points.add(number))
-        return true;
-      points_to_json();
-      place_in_action(std::move(number));
-      return true;
-    }
-    if (!m_building.empty()) {
-      m_points_next = false;
-      place_in_action(json(std::forward<Value>(value)));
+    if (m_action.building()) {
+      m_action.scalar(std::forward<Value>(value));
       return true;
     }
     switch (next_role()) {
@@ -155,8 +119,8 @@ class outline_reader {
       case role::actions:
         throw usage_error{picture_prefix() + ": \"actions\" is not an array"};
       case role::action:
-        ++m_action;
-        m_action_value = json(std::forward<Value>(value));
+        ++m_action_number;
+        m_action.begin_scalar(json(std::forward<Value>(value)));
         finish_action();
         return true;
       case role::skipped:
@@ -170,26 +134,8 @@ class outline_reader {
       // The bracket that goes one level too deep is the last byte read.
       throw usage_error{m_bytes.place(m_bytes.consumed() - 1) + ": nested more than " +
                         std::to_string(max_json_nesting) + " levels deep"};
-    if (m_points == points_state::in_array && !object) {
-      m_points = points_state::in_point;
-      m_streamed_points.begin_point();
-      return true;
-    }
-    if (m_points != points_state::none) points_to_json();
-    if (!m_building.empty() && m_points_next && !object) {
-      // The action's "points": collected as numbers, not as JSON values.
-      m_points_next = false;
-      m_streamed_points.clear();
-      m_points_streamed = true;
-      m_points = points_state::in_array;
-      return true;
-    }
-    if (!m_building.empty()) {
-      m_points_next = false;
-      json* child = place_in_action(object ? json::object() : json::array());
-      // Most arrays of an action are points and colours: room for them at once.
-      if (!object) child->get_ref<json::array_t&>().reserve(small_array);
-      m_building.push_back(child);
+    if (m_action.building()) {
+      m_action.open(object);
       return true;
     }
     switch (next_role()) {
@@ -205,7 +151,7 @@ class outline_reader {
       case role::picture:
         ++m_picture;
         if (!object) throw usage_error{picture_prefix() + " is not an object"};
-        m_action = 0;
+        m_action_number = 0;
         m_actions_seen = false;
         m_picture_prefix = picture_prefix();
         m_levels.push_back(level::picture);
@@ -217,12 +163,8 @@ class outline_reader {
         m_levels.push_back(level::actions);
         return true;
       case role::action:
-        ++m_action;
-        m_points_streamed = false;
-        m_points_in_json = false;
-        m_points_next = false;
-        m_action_value = object ? json::object() : json::array();
-        m_building.push_back(&m_action_value);
+        ++m_action_number;
+        m_action.begin(object);
         return true;
       case role::skipped:
         m_levels.push_back(level::skipped);
@@ -233,61 +175,25 @@ class outline_reader {
 
   bool close() {
     --m_depth;
-    if (m_points == points_state::in_point) {
-      if (m_streamed_points.size_of(m_streamed_points.point_count() - 1) >= 2) {
-        m_points = points_state::in_array;
-        return true;
-      }
-      points_to_json();  // a point of fewer than 2 numbers: the action's checks say so
-    } else if (m_points == points_state::in_array) {
-      m_points = points_state::none;
-      return true;
-    }
-    if (!m_building.empty()) {
-      m_building.pop_back();
-      if (m_building.empty()) finish_action();
+    if (m_action.building()) {
+      if (m_action.close()) finish_action();
       return true;
     }
     const level closed = m_levels.back();
     m_levels.pop_back();
-    if (closed == level::picture) m_sink.end_picture(m_picture, m_action);
+    if (closed == level::picture) m_sink.end_picture(m_picture, m_action_number);
     m_next_is_outline = false;
     return true;
   }
 
-  // Something in the streamed points is not a point of 2 or 3 numbers: the
-  // points so far become JSON values in the action, and reading goes on as
-  // for any other field, so that the action's checks report it as always.
-  void points_to_json() {
-    json points = json::array();
-    std::size_t next = 0;
-    const std::size_t count = m_streamed_points.point_count();
-    for (std::size_t i = 0; i < count; ++i) {
-      json point = json::array();
-      for (std::size_t k = 0; k < m_streamed_points.size_of(i); ++k)
-        point.push_back(m_streamed_points.coordinate(next++));
-      points.push_back(std::move(point));
-    }
-    const bool in_point = m_points == points_state::in_point;
-    m_points = points_state::none;
-    m_points_streamed = false;
-    m_streamed_points.clear();
-    json& member = m_action_value["points"] = std::move(points);
-    m_points_in_json = true;
-    m_building.push_back(&member);
-    if (in_point) m_building.push_back(&member.back());
-  }
-
   void finish_action() {
-    const json& a = m_action_value;
+    const json& a = m_action.action();
     if (!a.is_object()) throw missing_op();
     const auto op = a.find("op");
     if (op == a.end() || !op->is_string()) throw missing_op();
     // The name of the action for messages, built in a buffer that is kept.
-    m_where.assign(m_picture_prefix).append(", action ").append(std::to_string(m_action));
-    m_sink.run(prepare_action(a, m_where, m_points_streamed ? &m_streamed_points : nullptr));
-    m_action_value = nullptr;
-    m_points_streamed = false;
+    m_where.assign(m_picture_prefix).append(", action ").append(std::to_string(m_action_number));
+    m_sink.run(prepare_action(a, m_where, m_action.streamed_points()));
   }
   usage_error missing_op() const {
     return usage_error{picture_prefix() + ": every action needs a string \"op\""};
@@ -302,22 +208,12 @@ class outline_reader {
   bool m_next_is_outline = false;  // the key just read is "pictures" or "actions"
   bool m_pictures_seen = false;
   bool m_actions_seen = false;
-  int m_picture = 0;  // the picture being read, from 1
-  long m_action = 0;  // its action being read, from 1
+  int m_picture = 0;         // the picture being read, from 1
+  long m_action_number = 0;  // its action being read, from 1
 
-  std::string m_picture_prefix;   // "<file>: picture P"
-  std::string m_where;            // "<file>: picture P, action A"
-  json m_action_value;            // the action being built
-  std::vector<json*> m_building;  // its open arrays and objects
-  json* m_member = nullptr;       // the member the next value of an object fills
-
-  // The action's "points" while they are collected as numbers.
-  enum class points_state : std::uint8_t { none, in_array, in_point };
-  points_state m_points = points_state::none;
-  bool m_points_next = false;      // the key just read is the action's "points"
-  bool m_points_streamed = false;  // the action's points are in m_streamed_points
-  bool m_points_in_json = false;   // the action's points are a member of m_action_value
-  point_numbers m_streamed_points;
+  std::string m_picture_prefix;  // "<file>: picture P"
+  std::string m_where;           // "<file>: picture P, action A"
+  action_builder m_action;       // the action being read
 };
 
 void read_pictures(byte_stream& bytes, const std::string& name, picture_sink& sink) {
