@@ -74,8 +74,7 @@ class temporary_job {
 std::string model_file_of(const std::string& module_path) {
   const std::size_t dot = module_path.rfind('.');
   const std::size_t slash = module_path.find_last_of("/\\");
-  const bool has_extension =
-      dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
   return (has_extension ? module_path.substr(0, dot) : module_path) + ".DRC";
 }
 
@@ -190,8 +189,7 @@ int run_plot(const plot_request& request) {
       return 0;
     }
     if (HT_Smart_Pointer<HT_Shoebox> shoebox = definition->get_shoebox())
-      if (HT_App_Shoebox* app = shoebox->get_app_shoebox())
-        app->set_progress_monitor(monitor.get());
+      if (HT_App_Shoebox* app = shoebox->get_app_shoebox()) app->set_progress_monitor(monitor.get());
 
     device->set_error_handler(handler);
     device->set_plotter_definition(definition.get());
@@ -225,10 +223,8 @@ int run_plot(const plot_request& request) {
   }
   monitor->finish();
   if (const long dropped = HD_Standard_Routine_Dropped() - dropped_before; dropped > 0)
-    std::fprintf(
-        stderr,
-        "tvk3-plot: warning: %ld primitives could not be drawn by the host's standard routines\n",
-        dropped);
+    std::fprintf(stderr, "tvk3-plot: warning: %ld primitives could not be drawn by the host's standard routines\n",
+                 dropped);
 
   if (channel && !channel->error().empty()) {
     std::fprintf(stderr, "tvk3-plot: the job was aborted: %s\n", channel->error().c_str());
