@@ -2,7 +2,8 @@
 // polygons, and a picture of one million short segments in changing colours,
 // all written to a channel that discards the bytes. Beside each driver
 // benchmark, a baseline formats the same coordinates with a plain loop into
-// one buffer, so the cost of the driver's own work shows as a ratio.
+// one buffer, so the cost of the driver's own work shows as a ratio; the
+// absolute form has two baselines, one digit per step and two (the fastest).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -109,6 +110,35 @@ char* put_int(char* out, std::int32_t v) {
   return out;
 }
 
+// The fastest plain decimal formatter: two digits per step from a table of
+// pairs, written from the last digit straight into the one buffer.
+constexpr char pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+char* put_int_pairs(char* out, std::int32_t v) {
+  std::uint32_t u = v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+  if (v < 0) *out++ = '-';
+  const int n = u < 10 ? 1 : u < 100 ? 2 : u < 1000 ? 3 : u < 10000 ? 4 : u < 100000 ? 5
+              : u < 1000000 ? 6 : u < 10000000 ? 7 : u < 100000000 ? 8 : u < 1000000000 ? 9 : 10;
+  char* const end = out + n;
+  char* at = end;
+  while (u >= 100) {
+    const unsigned pair = 2 * (u % 100);
+    u /= 100;
+    *--at = pairs[pair + 1];
+    *--at = pairs[pair];
+  }
+  if (u >= 10) {
+    *--at = pairs[2 * u + 1];
+    *--at = pairs[2 * u];
+  } else {
+    *--at = static_cast<char>('0' + u);
+  }
+  return end;
+}
+
 char* put_pe(char* out, std::int32_t v) {
   std::uint32_t u = v >= 0 ? 2u * static_cast<std::uint32_t>(v) : 1u - 2u * static_cast<std::uint32_t>(v);
   while (u >= 64) {
@@ -130,6 +160,23 @@ void BM_Baseline_Absolute(benchmark::State& state) {
       out = put_int(out, 33639 - p.x);
       *out++ = ',';
       out = put_int(out, p.y);
+    }
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(points.size()));
+}
+
+void BM_Baseline_Absolute_TwoDigits(benchmark::State& state) {
+  const auto points = zigzag(static_cast<int>(state.range(0)));
+  std::vector<char> buffer(points.size() * 24 + 16);
+  for (auto _ : state) {
+    char* out = buffer.data();
+    for (const HT_DCI_Point& p : points) {
+      *out++ = 'P';
+      *out++ = 'A';
+      out = put_int_pairs(out, 33639 - p.x);
+      *out++ = ',';
+      out = put_int_pairs(out, p.y);
     }
     benchmark::DoNotOptimize(out);
   }
@@ -204,6 +251,7 @@ void BM_Driver_MillionSegmentsChangingColours(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Baseline_Absolute)->Arg(100000);
+BENCHMARK(BM_Baseline_Absolute_TwoDigits)->Arg(100000);
 BENCHMARK(BM_Driver_Polyline_Absolute)->Arg(100000);
 BENCHMARK(BM_Baseline_Encoded)->Arg(100000);
 BENCHMARK(BM_Driver_Polyline_Encoded)->Arg(100000);

@@ -17,6 +17,7 @@ set(tvk3_layer_of_TVK3_11_x64_10Res 7)
 set(tvk3_layer_of_tvk3_job_reader 8)
 set(tvk3_layer_of_tvk3_plot_readers 8)
 set(tvk3_layer_of_tvk3_plot_session 9)
+set(tvk3_layer_of_picture_read_bench 9)
 set(tvk3_layer_of_tvk3-inspect 10)
 set(tvk3_layer_of_tvk3-plot 10)
 

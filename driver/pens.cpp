@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "driver/hpgl2_driver.h"
@@ -129,7 +130,9 @@ int choose_pen(HPGL2_Driver& driver, const pen_choice& choice, const HT_RGB32& c
   if (!choice.redefine) return nearest;
 
   const int exact = choice.palette.closest_match(col, true);
-  if (exact >= 0 && choice.palette.entry(exact).color.same_rgb(col)) {
+  // Read through the const path: a writable entry() counts as a change of
+  // the palette and would void closest_match's memo of the last answer.
+  if (exact >= 0 && std::as_const(choice.palette).entry(exact).color.same_rgb(col)) {
     if (exact >= first_free_pen && exact <= last_free_pen) move_to_tail(choice.queue, exact);
     return exact;
   }
@@ -242,7 +245,7 @@ void HPGL2_Driver::send_pen_palette() {
   number_of_pens(pen_count);
   const bool grey = grey_condition(m_props);
   for (int pen = 1; pen < pen_count; ++pen) {
-    HT_RGB32 color = m_palette->in_use(pen) ? m_palette->entry(pen).color : black;
+    HT_RGB32 color = m_palette->in_use(pen) ? std::as_const(*m_palette).entry(pen).color : black;
     if (grey) color = grey_of(color);
     // The darkest ramp level counts as black, so that pen 1 becomes the black pen.
     if (color.r == 1 && color.g == 1 && color.b == 1) color = black;

@@ -86,21 +86,55 @@ template <unsigned Bits>
   return count;
 }
 
+// The decimal digits of 0 to 99 in pairs, ten to a row: plot_point writes
+// coordinates two digits per step from this table.
+inline constexpr std::string_view digit_pairs =
+    "00010203040506070809"
+    "10111213141516171819"
+    "20212223242526272829"
+    "30313233343536373839"
+    "40414243444546474849"
+    "50515253545556575859"
+    "60616263646566676869"
+    "70717273747576777879"
+    "80818283848586878889"
+    "90919293949596979899";
+static_assert(digit_pairs.size() == 200);
+
+// How many decimal digits magnitude has (1 to 10).
+constexpr int decimal_digit_count(std::uint32_t m) {
+  if (m < 10000) return m < 10 ? 1 : m < 100 ? 2 : m < 1000 ? 3 : 4;
+  if (m < 100000000) return m < 100000 ? 5 : m < 1000000 ? 6 : m < 10000000 ? 7 : 8;
+  return m < 1000000000 ? 9 : 10;
+}
+static_assert(decimal_digit_count(0) == 1 && decimal_digit_count(9) == 1 &&
+              decimal_digit_count(10) == 2 && decimal_digit_count(999999999) == 9 &&
+              decimal_digit_count(1000000000) == 10 && decimal_digit_count(4294967295u) == 10);
+
 // Appends the decimal text of value; returns the new end. Up to 11 bytes.
+// The digits are written from the last, two at a time, straight into place.
 char* append_decimal(char* out, std::int32_t value) {
   std::uint32_t magnitude = static_cast<std::uint32_t>(value);
   if (value < 0) {
     *out++ = '-';
     magnitude = 0u - magnitude;  // also right for INT32_MIN
   }
-  char digits[10];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  while (n > 0) *out++ = digits[--n];
-  return out;
+  char* const end = out + decimal_digit_count(magnitude);
+  char* at = end;
+  while (magnitude >= 100) {
+    const std::size_t pair = std::size_t{2} * (magnitude % 100);
+    magnitude /= 100;
+    *--at = digit_pairs[pair + 1];
+    *--at = digit_pairs[pair];
+  }
+  if (magnitude >= 10) {
+    const std::size_t pair = std::size_t{2} * magnitude;
+    *--at = digit_pairs[pair + 1];
+    *--at = digit_pairs[pair];
+  } else {
+    *--at = static_cast<char>('0' + magnitude);
+  }
+  return end;
 }
 
 char* append_bytes(char* out, std::string_view text) {

@@ -2,6 +2,8 @@
 // and closest_match by squared RGB distance.
 #include "host/palette.h"
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,6 +122,45 @@ TEST_F(Closest_Match, ReleasedEntriesAreNotMatched) {
   HT_Palette only_zero;
   only_zero.set_entry(0, HT_RGB32::rgb(0, 0, 0));
   EXPECT_EQ(only_zero.closest_match(HT_RGB32::rgb(0, 0, 0), true), -1);
+}
+
+// closest_match remembers its last answer; every real change of the palette
+// between two questions for the same colour must be seen.
+TEST_F(Closest_Match, RememberedAnswerFollowsChanges) {
+  struct Case {
+    const char* name;
+    void (*change)(HT_Palette&);
+    int expected;  // the answer for pure blue after the change
+  };
+  const HT_RGB32 blue = HT_RGB32::rgb(0, 0, 255);
+  for (const Case& c : {
+           Case{"written through entry()", [](HT_Palette& p) { p.entry(3).color = HT_RGB32::rgb(0, 255, 0); }, 1},
+           Case{"set_entry on a free entry", [](HT_Palette& p) { p.set_entry(2, HT_RGB32::rgb(0, 0, 255)); }, 2},
+           Case{"released", [](HT_Palette& p) { p.release_entry(3); }, 1},
+           Case{"a ramp installed over it",
+                [](HT_Palette& p) {
+                  HT_Gray_Ramp ramp(1.0f, 2);
+                  ramp.set_first_index(0);
+                  ramp.set_levels(8);
+                  p.install(ramp);
+                },
+                2},  // grey 73 of the ramp
+       }) {
+    HT_Palette changed = palette;
+    ASSERT_EQ(changed.closest_match(blue, false), 3) << c.name;
+    ASSERT_EQ(changed.closest_match(blue, true), 3) << c.name;
+    c.change(changed);
+    EXPECT_EQ(changed.closest_match(blue, false), c.expected) << c.name;
+    EXPECT_EQ(changed.closest_match(blue, true), c.expected) << c.name;
+  }
+}
+
+// Reading an entry through the const path is no change: the answer stays.
+TEST_F(Closest_Match, ConstReadsKeepTheAnswer) {
+  const HT_RGB32 blue = HT_RGB32::rgb(0, 0, 255);
+  EXPECT_EQ(palette.closest_match(blue, true), 3);
+  EXPECT_TRUE(std::as_const(palette).entry(3).color.same_rgb(blue));
+  EXPECT_EQ(palette.closest_match(blue, true), 3);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "host/object.h"
 #include "job_shape.h"
 #include "module_host.h"
+#include "picture_file.h"
 #include "platform/platform.h"
 
 namespace {
@@ -157,11 +158,17 @@ TEST(AllocationSweep, EveryFailureEndsAsDocumentedAndTheNextPicturePrints) {
 
 // The demo of tvk3-plot: every kind of action in many colours and styles.
 TEST(AllocationSweep, TheDemoEndsAsDocumentedAtEveryFailure) {
-  const std::vector<std::vector<tvk3_plot::prepared_action>> demo =
-      tvk3_plot::prepare_pictures(tvk3_plot::demo_pictures(), "demo");
+  // The demo's actions, read once as tvk3-plot reads them and kept.
+  struct collecting_sink final : tvk3_plot::picture_sink {
+    std::vector<tvk3_plot::prepared_action> actions;
+    void begin_picture(int) override {}
+    void run(const tvk3_plot::prepared_action& action) override { actions.push_back(action); }
+    void end_picture(int, long) override {}
+  } demo;
+  tvk3_plot::read_picture_text(tvk3_plot::demo_picture_text(), "demo", demo);
+  ASSERT_FALSE(demo.actions.empty());
   sweep_allocations([&demo](HT_Renderer_Data& device) {
-    for (const std::vector<tvk3_plot::prepared_action>& picture : demo)
-      for (const tvk3_plot::prepared_action& action : picture) action(device);
+    for (const tvk3_plot::prepared_action& action : demo.actions) action(device);
   }, false);
 }
 

@@ -1,9 +1,14 @@
-// Checking picture-file actions and turning them into host drawing actions.
+// Checking picture-file actions one at a time and turning them into host
+// drawing actions.
 #include "actions.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "image_actions.h"
@@ -16,8 +21,36 @@ namespace {
 
 using json = nlohmann::json;
 
+// The members of an object, looked up by name. A rendition is asked for a
+// dozen names and usually holds two or three: comparing lengths first is far
+// cheaper than a map search for each name.
+class small_object {
+ public:
+  explicit small_object(const json& o) : m_object(o) {
+    for (auto it = o.begin(); it != o.end() && m_count < m_members.size(); ++it)
+      m_members[m_count++] = {it.key(), &it.value()};
+  }
+  const json* operator()(std::string_view key) const {
+    if (m_object.size() > m_members.size()) {
+      const auto it = m_object.find(key);
+      return it == m_object.end() ? nullptr : &*it;
+    }
+    for (std::size_t i = 0; i < m_count; ++i) {
+      const std::string_view name = m_members[i].first;
+      if (name.size() == key.size() && name[0] == key[0] && name == key) return m_members[i].second;
+    }
+    return nullptr;
+  }
+
+ private:
+  const json& m_object;
+  std::array<std::pair<std::string_view, const json*>, 16> m_members{};
+  std::size_t m_count = 0;
+};
+
 struct reader {
   const std::string& where;
+  const point_numbers* streamed = nullptr;
 
   [[noreturn]] void wrong(const std::string& key, const std::string& expected) const {
     throw usage_error{where + ": \"" + key + "\": expected " + expected};
@@ -84,6 +117,37 @@ struct reader {
     for (const json& p : v) out.push_back(point(p, key));
     return out;
   }
+  // The same two from points the streaming reader collected: only the
+  // numbers can be wrong there, and they are checked as above, in order.
+  std::vector<HT_DCI_Point> points(const point_numbers& v, const std::string& key) const {
+    std::vector<HT_DCI_Point> out(v.point_count());
+    std::size_t next = 0;
+    for (HT_DCI_Point& p : out) {
+      const std::size_t n = v.size_of(static_cast<std::size_t>(&p - out.data()));
+      p.x = integer(v.coordinate(next++), key);
+      p.y = integer(v.coordinate(next++), key);
+      if (n == 3) p.z = integer(v.coordinate(next++), key);
+    }
+    return out;
+  }
+  std::vector<HT_Point> float_points(const point_numbers& v, const std::string& key) const {
+    std::vector<HT_Point> out(v.point_count());
+    std::size_t next = 0;
+    for (HT_Point& p : out) {
+      const std::size_t n = v.size_of(static_cast<std::size_t>(&p - out.data()));
+      p.x = single(v.coordinate(next++), key);
+      p.y = single(v.coordinate(next++), key);
+      if (n == 3) p.z = single(v.coordinate(next++), key);
+    }
+    return out;
+  }
+  // The action's "points", streamed or in the action.
+  std::vector<HT_DCI_Point> action_points(const json& action) const {
+    return streamed ? points(*streamed, "points") : points(need(action, "points"), "points");
+  }
+  std::vector<HT_Point> action_float_points(const json& action) const {
+    return streamed ? float_points(*streamed, "points") : float_points(need(action, "points"), "points");
+  }
   std::vector<HT_Point> float_points(const json& v, const std::string& key) const {
     if (!v.is_array()) wrong(key, "an array of points");
     std::vector<HT_Point> out;
@@ -94,33 +158,34 @@ struct reader {
 
   HT_Smart_Pointer<HT_Rendition> rendition(const json& action) const {
     HT_Smart_Pointer<HT_Rendition> r(new HT_Rendition());
-    if (!action.contains("rendition")) return r;
-    const json& o = action["rendition"];
+    const auto found = action.find("rendition");
+    if (found == action.end()) return r;
+    const json& o = *found;
     if (!o.is_object()) wrong("rendition", "an object");
-    if (o.contains("color")) r->set_color(color(o["color"], "rendition.color"), true);
-    if (o.contains("index")) r->set_color_index(integer(o["index"], "rendition.index"));
-    if (o.contains("contrast_color")) r->set_contrast_color(color(o["contrast_color"], "rendition.contrast_color"));
-    if (o.contains("contrast_index")) r->set_contrast_index(integer(o["contrast_index"], "rendition.contrast_index"));
-    if (o.contains("line_weight")) r->set_line_weight(integer(o["line_weight"], "rendition.line_weight"));
-    if (o.contains("line_ends")) {
-      const json& e = o["line_ends"];
-      if (!e.is_array() || e.size() != 2) wrong("rendition.line_ends", "[start, end]");
-      r->set_line_ends(integer(e[0], "rendition.line_ends"), integer(e[1], "rendition.line_ends"));
+    const small_object field(o);
+    if (const json* v = field("color")) r->set_color(color(*v, "rendition.color"), true);
+    if (const json* v = field("index")) r->set_color_index(integer(*v, "rendition.index"));
+    if (const json* v = field("contrast_color")) r->set_contrast_color(color(*v, "rendition.contrast_color"));
+    if (const json* v = field("contrast_index")) r->set_contrast_index(integer(*v, "rendition.contrast_index"));
+    if (const json* v = field("line_weight")) r->set_line_weight(integer(*v, "rendition.line_weight"));
+    if (const json* e = field("line_ends")) {
+      if (!e->is_array() || e->size() != 2) wrong("rendition.line_ends", "[start, end]");
+      r->set_line_ends(integer((*e)[0], "rendition.line_ends"), integer((*e)[1], "rendition.line_ends"));
     }
-    if (o.contains("line_join")) r->set_line_join(integer(o["line_join"], "rendition.line_join"));
-    if (o.contains("line_pattern")) r->set_line_pattern(integer(o["line_pattern"], "rendition.line_pattern"));
-    if (o.contains("pattern_flag")) {
-      const int flag = integer(o["pattern_flag"], "rendition.pattern_flag");
+    if (const json* v = field("line_join")) r->set_line_join(integer(*v, "rendition.line_join"));
+    if (const json* v = field("line_pattern")) r->set_line_pattern(integer(*v, "rendition.line_pattern"));
+    if (const json* v = field("pattern_flag")) {
+      const int flag = integer(*v, "rendition.pattern_flag");
       if (flag < 0 || flag > 255) wrong("rendition.pattern_flag", "a byte (0 to 255)");
       r->set_line_pattern_flag(static_cast<std::uint8_t>(flag));
     }
-    if (o.contains("pattern_scale"))
-      r->set_line_pattern_scale(single(o["pattern_scale"], "rendition.pattern_scale"));
-    if (o.contains("fill_pattern")) r->set_fill_pattern(integer(o["fill_pattern"], "rendition.fill_pattern"));
-    if (o.contains("fill_flags")) r->set_fill_flags(integer(o["fill_flags"], "rendition.fill_flags"));
-    if (o.contains("contour_clip")) {
+    if (const json* v = field("pattern_scale"))
+      r->set_line_pattern_scale(single(*v, "rendition.pattern_scale"));
+    if (const json* v = field("fill_pattern")) r->set_fill_pattern(integer(*v, "rendition.fill_pattern"));
+    if (const json* v = field("fill_flags")) r->set_fill_flags(integer(*v, "rendition.fill_flags"));
+    if (const json* v = field("contour_clip")) {
       HT_Smart_Pointer<HT_Contour_Set_Data> clip(new HT_Contour_Set_Data());
-      clip->contours.push_back(float_points(o["contour_clip"], "rendition.contour_clip"));
+      clip->contours.push_back(float_points(*v, "rendition.contour_clip"));
       if (clip->contours.front().size() < 3) wrong("rendition.contour_clip", "at least 3 points");
       r->set_contour_clip(clip.get());
     }
@@ -136,15 +201,48 @@ std::shared_ptr<HT_RGB32> optional_color(const reader& in, const json& action) {
 
 }  // namespace
 
-prepared_action prepare_action(const json& action, const std::string& where) {
-  const reader in{where};
+bool point_numbers::add(const json& number) {
+  std::uint8_t& size = m_sizes.back();
+  if (size == 3) return false;
+  ++size;
+  if (number.is_number_unsigned()) {
+    m_bits.push_back(number.get<std::uint64_t>());
+    m_kinds.push_back(kind::unsigned_integer);
+  } else if (number.is_number_integer()) {
+    m_bits.push_back(static_cast<std::uint64_t>(number.get<std::int64_t>()));
+    m_kinds.push_back(kind::integer);
+  } else {
+    std::uint64_t bits;
+    const double d = number.get<double>();
+    std::memcpy(&bits, &d, sizeof bits);
+    m_bits.push_back(bits);
+    m_kinds.push_back(kind::floating);
+  }
+  return true;
+}
+
+json point_numbers::coordinate(std::size_t index) const {
+  const std::uint64_t bits = m_bits[index];
+  switch (m_kinds[index]) {
+    case kind::unsigned_integer: return json(bits);
+    case kind::integer: return json(static_cast<std::int64_t>(bits));
+    case kind::floating: break;
+  }
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return json(d);
+}
+
+prepared_action prepare_action(const json& action, const std::string& where,
+                               const point_numbers* streamed_points) {
+  const reader in{where, streamed_points};
   if (!action.is_object() || !action.contains("op") || !action["op"].is_string())
     throw usage_error{where + ": every action needs a string \"op\""};
   const std::string op = action["op"].get<std::string>();
   HT_Smart_Pointer<HT_Rendition> r = in.rendition(action);
 
   if (op == "polyline") {
-    auto pts = std::make_shared<std::vector<HT_DCI_Point>>(in.points(in.need(action, "points"), "points"));
+    auto pts = std::make_shared<std::vector<HT_DCI_Point>>(in.action_points(action));
     return [r, pts](HT_Renderer_Data& d) {
       HD_Action_DCI_Polyline(&d, r.get(), static_cast<int>(pts->size()), pts->data());
     };
@@ -152,18 +250,18 @@ prepared_action prepare_action(const json& action, const std::string& where) {
   if (op == "polygon") {
     auto color = optional_color(in, action);
     if (action.contains("float") && in.boolean(action["float"], "float")) {
-      auto pts = std::make_shared<std::vector<HT_Point>>(in.float_points(in.need(action, "points"), "points"));
+      auto pts = std::make_shared<std::vector<HT_Point>>(in.action_float_points(action));
       return [r, pts, color](HT_Renderer_Data& d) {
         HD_Action_DC_Polygon(&d, r.get(), static_cast<int>(pts->size()), pts->data(), color.get());
       };
     }
-    auto pts = std::make_shared<std::vector<HT_DCI_Point>>(in.points(in.need(action, "points"), "points"));
+    auto pts = std::make_shared<std::vector<HT_DCI_Point>>(in.action_points(action));
     return [r, pts, color](HT_Renderer_Data& d) {
       HD_Action_DCI_Polygon(&d, r.get(), static_cast<int>(pts->size()), pts->data(), color.get());
     };
   }
   if (op == "polytriangle") {
-    auto pts = std::make_shared<std::vector<HT_DCI_Point>>(in.points(in.need(action, "points"), "points"));
+    auto pts = std::make_shared<std::vector<HT_DCI_Point>>(in.action_points(action));
     return [r, pts](HT_Renderer_Data& d) {
       HD_Action_DCI_Polytriangle(&d, r.get(), static_cast<int>(pts->size()), pts->data());
     };
@@ -186,22 +284,6 @@ prepared_action prepare_action(const json& action, const std::string& where) {
   }
   if (op == "image" || op == "shared_image") return prepare_image_action(action, op, where, r);
   throw usage_error{where + ": unknown action \"" + op + "\""};
-}
-
-std::vector<std::vector<prepared_action>> prepare_pictures(const std::vector<picture>& pictures,
-                                                           const std::string& source) {
-  const std::string prefix = source.empty() ? std::string() : source + ": ";
-  std::vector<std::vector<prepared_action>> prepared;
-  prepared.reserve(pictures.size());
-  for (std::size_t i = 0; i < pictures.size(); ++i) {
-    prepared.emplace_back();
-    const auto& actions = pictures[i].actions;
-    prepared.back().reserve(actions.size());
-    for (std::size_t a = 0; a < actions.size(); ++a)
-      prepared.back().push_back(prepare_action(
-          actions[a], prefix + "picture " + std::to_string(i + 1) + ", action " + std::to_string(a + 1)));
-  }
-  return prepared;
 }
 
 }  // namespace tvk3_plot

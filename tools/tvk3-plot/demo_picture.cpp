@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 namespace tvk3_plot {
 namespace {
 
@@ -28,9 +30,8 @@ json rectangle(int x0, int y0, int x1, int y1) {
 
 }  // namespace
 
-std::vector<picture> demo_pictures() {
-  picture p;
-  auto& a = p.actions;
+std::string demo_picture_text() {
+  json a = json::array();
   const json black = rgb(0, 0, 0);
 
   // Frame and title block.
@@ -132,7 +133,7 @@ std::vector<picture> demo_pictures() {
                {"clip", json::array({json::array({20400, 16199}), json::array({20640, 16199}),
                                      json::array({20520, 16000})})}});
 
-  return {p};
+  return json{{"pictures", json::array({json{{"actions", std::move(a)}}})}}.dump();
 }
 
 }  // namespace tvk3_plot

@@ -1,14 +1,12 @@
 // The built-in demo picture of tvk3-plot --demo.
 #pragma once
 
-#include <vector>
-
-#include "picture_file.h"
-
-#include <nlohmann/json.hpp>
+#include <string>
 
 namespace tvk3_plot {
 
-std::vector<picture> demo_pictures();
+// The demo as the text of a picture file: it goes through the same reader as
+// any picture file.
+std::string demo_picture_text();
 
 }  // namespace tvk3_plot

@@ -15,18 +15,6 @@ namespace {
 
 using json = nlohmann::json;
 
-// The parser's reason without its "[json.exception...] parse error at line
-// L, column C: " prefix, which the message gives in its own form.
-std::string parser_reason(const std::string& what) {
-  const std::size_t at = what.find("parse error");
-  if (at != std::string::npos) {
-    const std::size_t colon = what.find(": ", at);
-    if (colon != std::string::npos) return what.substr(colon + 2);
-  }
-  const std::size_t bracket = what.find("] ");
-  return bracket != std::string::npos ? what.substr(bracket + 2) : what;
-}
-
 // Accepts any JSON value nested at most max_json_nesting levels deep and
 // keeps the first problem it meets.
 class checking_sax {
@@ -111,6 +99,16 @@ std::string place(const std::string& text, const std::string& what, std::size_t 
 }
 
 }  // namespace
+
+std::string parser_reason(const std::string& what) {
+  const std::size_t at = what.find("parse error");
+  if (at != std::string::npos) {
+    const std::size_t colon = what.find(": ", at);
+    if (colon != std::string::npos) return what.substr(colon + 2);
+  }
+  const std::size_t bracket = what.find("] ");
+  return bracket != std::string::npos ? what.substr(bracket + 2) : what;
+}
 
 std::string read_whole_file(const std::string& path) {
   errno = 0;

@@ -18,6 +18,10 @@ inline constexpr int max_json_nesting = 64;
 // than max_json_nesting.
 nlohmann::json parse_json_text(const std::string& text, const std::string& what);
 
+// The parser's reason in an exception text, without its "[json.exception...]
+// parse error at line L, column C: " prefix, which messages give in their own form.
+std::string parser_reason(const std::string& what);
+
 // Reads a whole file; throws usage_error naming the path and the system's
 // reason when it cannot be read.
 std::string read_whole_file(const std::string& path);

@@ -12,10 +12,9 @@
 #include "demo_picture.h"
 #include "driver_module.h"
 #include "inspect_run.h"
+#include "image_actions.h"
 #include "interrupt.h"
 #include "output_target.h"
-#include "image_actions.h"
-#include "picture_file.h"
 #include "platform/platform.h"
 #include "plot_session.h"
 
@@ -95,12 +94,11 @@ int run(int argc, char** argv) {
     if (describe) {
       request.output_path = "-";
     } else if (demo) {
-      request.pictures = tvk3_plot::demo_pictures();
+      request.picture_text = tvk3_plot::demo_picture_text();
       request.output_path = output_path.empty() ? std::string("demo.prn") : output_path;
     } else {
       tvk3_plot::set_image_folder(tvk3_plot::folder_of(picture_path));
-      request.pictures = tvk3_plot::read_picture_file(picture_path);
-      request.picture_source = picture_path;
+      request.picture_path = picture_path;
       if (output_path.empty()) {
         const std::size_t dot = picture_path.rfind('.');
         const std::size_t slash = picture_path.find_last_of("/\\");

@@ -1,26 +1,46 @@
 // The picture file: the drawing actions of one or more pictures, each action
-// a JSON object with an "op" and its fields, in device coordinates.
+// a JSON object with an "op" and its fields, in device coordinates. The file
+// is read as a stream: each action is checked, prepared and handed on as soon
+// as its closing brace is read, so that memory stays flat however big the
+// drawing is. Nothing of the document is kept but the action being read.
 #pragma once
 
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include <nlohmann/json.hpp>
-
-#include "json_text.h"
+#include "actions.h"
 
 namespace tvk3_plot {
 
-struct picture {
-  std::vector<nlohmann::json> actions;
+// Receives the pictures and their actions in file order. Whatever it throws
+// ends the reading and goes on to the reader's caller.
+class picture_sink {
+ public:
+  virtual ~picture_sink() = default;
+  // Picture `number` (from 1) starts.
+  virtual void begin_picture(int number) = 0;
+  // The next action of the picture, checked and ready to run.
+  virtual void run(const prepared_action& action) = 0;
+  // Picture `number` ends after `actions` actions.
+  virtual void end_picture(int number, long actions) = 0;
 };
 
-// Reads and checks the outline of a picture file; throws usage_error naming
-// the file (and, for JSON, the line and column) when it is unusable.
-std::vector<picture> read_picture_file(const std::string& path);
+// A sink that only lets the reader check the file.
+class checking_sink final : public picture_sink {
+ public:
+  void begin_picture(int) override {}
+  void run(const prepared_action&) override {}
+  void end_picture(int, long) override {}
+};
 
-// The same for the text of a picture file already read; path names the file
-// in messages.
-std::vector<picture> parse_picture_text(const std::string& text, const std::string& path);
+// Reads a picture file and hands it on to the sink; throws usage_error naming
+// the file and the place (line and column for JSON, picture and action for
+// the outline and the actions) at the first thing that is unusable. What the
+// sink got before the error stays with it.
+void read_picture_file(const std::string& path, picture_sink& sink);
+
+// The same for the text of a picture file in memory; `name` names it in
+// messages ("<name>: picture P, action A"; "picture P, action A" when empty).
+void read_picture_text(std::string_view text, const std::string& name, picture_sink& sink);
 
 }  // namespace tvk3_plot

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "actions.h"
@@ -17,10 +18,13 @@
 #include "host/smart_pointer.h"
 #include "host/standard_routines.h"
 #include "interrupt.h"
+#include "json_text.h"
 #include "output_target.h"
+#include "picture_file.h"
 #include "platform/platform.h"
 #include "progress_display.h"
 #include "target_channel.h"
+#include "usage_error.h"
 
 namespace tvk3_plot {
 
@@ -113,12 +117,92 @@ int report_module_error(const HT_Exception& error, output_target& target) {
   return 1;
 }
 
+// Hands the pictures to the device as the reader gives them. Each picture
+// is a job of its own: the definition is given to the device again before
+// every picture after the first (the driver lets go of the progress monitor
+// at the end of each one), so that a failure or a cancel in any picture is
+// seen and each starts from the definition as configured. Once the job
+// cannot go on, the open picture gets its end (the job its trailer) and the
+// reading stops.
+class device_sink final : public picture_sink {
+ public:
+  // Thrown to stop the reading once the job cannot go on.
+  struct stopped {};
+
+  device_sink(HT_Plotter_Device_Data& device, HT_Plotter_Definition& definition,
+              HT_Document_Info& document, progress_display& monitor,
+              const HT_Smart_Pointer<target_channel>& channel, std::function<bool()> job_stopped,
+              int& pictures_begun)
+      : m_device(device),
+        m_definition(definition),
+        m_document(document),
+        m_monitor(monitor),
+        m_channel(channel),
+        m_job_stopped(std::move(job_stopped)),
+        m_pictures_begun(pictures_begun) {}
+
+  void begin_picture(int number) override {
+    if (m_job_stopped()) throw stopped{};
+    if (m_pictures_begun > 0) m_device.set_plotter_definition(&m_definition);
+    ++m_pictures_begun;
+    m_number = number;
+    m_done = 0;
+    m_document.name.str() = u"picture " + platform::from_utf8(std::to_string(number));
+    m_device.begin_picture_all(m_document);
+    m_open = true;
+    m_monitor.progress(m_number, m_done, -1, bytes_written());
+    // Large images advance the progress band by band.
+    set_band_observer([this](int band, int bands) {
+      m_monitor.band_progress(m_number, m_done, -1, band, bands, bytes_written());
+    });
+  }
+  void run(const prepared_action& action) override {
+    if (m_job_stopped()) {
+      end_open_picture();
+      throw stopped{};
+    }
+    action(m_device);
+    // The number of actions is known only when the picture ends.
+    m_monitor.progress(m_number, ++m_done, -1, bytes_written());
+  }
+  void end_picture(int, long) override {
+    end_open_picture();
+    if (m_job_stopped()) throw stopped{};
+  }
+
+ private:
+  void end_open_picture() {
+    if (!m_open) return;
+    m_open = false;
+    // Also after a cancel: the job gets its trailer.
+    m_device.end_picture_all();
+    m_monitor.progress(m_number, m_done, m_done, bytes_written());
+  }
+  std::uint64_t bytes_written() const { return m_channel ? m_channel->bytes_written() : 0; }
+
+  HT_Plotter_Device_Data& m_device;
+  HT_Plotter_Definition& m_definition;
+  HT_Document_Info& m_document;
+  progress_display& m_monitor;
+  const HT_Smart_Pointer<target_channel>& m_channel;
+  std::function<bool()> m_job_stopped;
+  int& m_pictures_begun;
+  int m_number = 0;
+  long m_done = 0;
+  bool m_open = false;
+};
+
+// Reads the pictures of the request into the sink.
+void read_pictures(const plot_request& request, picture_sink& sink) {
+  if (request.picture_path.empty())
+    read_picture_text(request.picture_text, std::string(), sink);
+  else
+    read_picture_file(request.picture_path, sink);
+}
+
 }  // namespace
 
 int run_plot(const plot_request& request) {
-  const std::vector<std::vector<prepared_action>> prepared =
-      prepare_pictures(request.pictures, request.picture_source);
-
   // The target is judged before anything runs: a folder or a read-only file
   // is refused with nothing written.
   std::unique_ptr<output_target> target_holder;
@@ -127,6 +211,13 @@ int run_plot(const plot_request& request) {
   } catch (const target_refused& refused) {
     std::fprintf(stderr, "tvk3-plot: %s\n", refused.message.c_str());
     return 1;
+  }
+  // A job written to a file is removed when the picture file turns out to be
+  // unusable part-way; one sent to standard output, a device or a pipe
+  // cannot be taken back, so there the file is checked whole first.
+  if (!request.describe && target_holder->kind() != target_kind::file) {
+    checking_sink check;
+    read_pictures(request, check);
   }
   output_target& target = *target_holder;
   driver_module module(request.module_path);
@@ -174,32 +265,16 @@ int run_plot(const plot_request& request) {
 
     HT_Document_Info document;
     document.output_path = request.output_path;
-    for (const std::vector<prepared_action>& p : prepared) {
-      if (stopped()) break;
-      // The driver lets go of the progress monitor at the end of each
-      // picture; the definition given again before each one hands it back,
-      // so that a failure or a cancel in any picture is seen. Each picture is
-      // a job of its own and starts from the definition as configured.
-      if (pictures_begun > 0) device->set_plotter_definition(definition.get());
-      ++pictures_begun;
-      document.name.str() = u"picture " + platform::from_utf8(std::to_string(pictures_begun));
-      device->begin_picture_all(document);
-      long done = 0;
-      const long total = static_cast<long>(p.size());
-      monitor->progress(pictures_begun, done, total, channel ? channel->bytes_written() : 0);
-      // Large images advance the progress band by band.
-      set_band_observer([&](int band, int bands) {
-        monitor->band_progress(pictures_begun, done, total, band, bands, channel ? channel->bytes_written() : 0);
-      });
-      for (const prepared_action& action : p) {
-        if (stopped()) break;
-        action(*device);
-        monitor->progress(pictures_begun, ++done, total, channel ? channel->bytes_written() : 0);
-      }
-      // Also after a cancel between actions: the job gets its trailer.
-      device->end_picture_all();
-      monitor->progress(pictures_begun, done, total, channel ? channel->bytes_written() : 0);
+    device_sink sink(*device, *definition, document, *monitor, channel, stopped, pictures_begun);
+    try {
+      read_pictures(request, sink);
+    } catch (const device_sink::stopped&) {
     }
+  } catch (const usage_error&) {
+    // The picture file is unusable part-way: the job written so far is
+    // removed on the way out, and the caller reports the error.
+    monitor->finish();
+    throw;
   } catch (const HT_Exception& error) {
     monitor->finish();
     return report_module_error(error, target);
@@ -221,7 +296,7 @@ int run_plot(const plot_request& request) {
   if (const int signal = interrupt_signal()) return report_interrupt(target, signal);
   if (pictures_begun == 0) {
     std::fprintf(stderr, "tvk3-plot: %s: no pictures; nothing was written\n",
-                 request.picture_source.empty() ? "the request" : request.picture_source.c_str());
+                 request.picture_path.empty() ? "the request" : request.picture_path.c_str());
     return 2;
   }
   if (target.failed()) {

@@ -1,6 +1,6 @@
 // One run of the host application: load the module, build the definition,
 // hand both to the device and run every picture through the picture cycle
-// into one job file.
+// into one job file, each action as soon as the picture file has given it.
 #pragma once
 
 #include <filesystem>
@@ -21,8 +21,8 @@ struct plot_request {
   bool describe = false;             // print the definition instead of plotting
   std::string config_path;           // a plot configuration file, or empty
   std::vector<custom_setting> sets;  // --set, after the configuration file
-  std::vector<picture> pictures;
-  std::string picture_source;        // the picture file's path for messages, or empty
+  std::string picture_path;          // the picture file, read as the job is written
+  std::string picture_text;          // without a picture file: the pictures' text (the demo)
 };
 
 // The host's part of every run: reads the model file beside the module into

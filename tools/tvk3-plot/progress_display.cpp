@@ -45,8 +45,13 @@ void progress_display::progress(int picture, long actions_done, long actions_tot
   const auto now = std::chrono::steady_clock::now();
   if (actions_done != actions_total && now - m_last_shown < std::chrono::milliseconds(100)) return;
   m_last_shown = now;
-  std::fprintf(stderr, "\rpicture %d: %ld of %ld actions, %llu bytes written", picture,
-               actions_done, actions_total, static_cast<unsigned long long>(bytes_written));
+  // While a picture is read its number of actions is not known yet (a total below 0).
+  if (actions_total < 0)
+    std::fprintf(stderr, "\rpicture %d: %ld actions, %llu bytes written", picture, actions_done,
+                 static_cast<unsigned long long>(bytes_written));
+  else
+    std::fprintf(stderr, "\rpicture %d: %ld of %ld actions, %llu bytes written", picture,
+                 actions_done, actions_total, static_cast<unsigned long long>(bytes_written));
   // Blanks what a routine's progress added to the line.
   if (m_routine_shown) std::fprintf(stderr, "%*s", 21, "");
   m_routine_shown = false;
