@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "action_count.h"
 #include "actions.h"
 #include "describe.h"
 #include "driver_module.h"
@@ -132,14 +133,15 @@ class device_sink final : public picture_sink {
   device_sink(HT_Plotter_Device_Data& device, HT_Plotter_Definition& definition,
               HT_Document_Info& document, progress_display& monitor,
               const HT_Smart_Pointer<target_channel>& channel, std::function<bool()> job_stopped,
-              int& pictures_begun)
+              int& pictures_begun, std::vector<long> totals)
       : m_device(device),
         m_definition(definition),
         m_document(document),
         m_monitor(monitor),
         m_channel(channel),
         m_job_stopped(std::move(job_stopped)),
-        m_pictures_begun(pictures_begun) {}
+        m_pictures_begun(pictures_begun),
+        m_totals(std::move(totals)) {}
 
   void begin_picture(int number) override {
     if (m_job_stopped()) throw stopped{};
@@ -147,13 +149,17 @@ class device_sink final : public picture_sink {
     ++m_pictures_begun;
     m_number = number;
     m_done = 0;
+    // Unknown (below 0) when the file could not be counted ahead.
+    m_total = static_cast<std::size_t>(number - 1) < m_totals.size()
+                  ? m_totals[static_cast<std::size_t>(number - 1)]
+                  : -1;
     m_document.name.str() = u"picture " + platform::from_utf8(std::to_string(number));
     m_device.begin_picture_all(m_document);
     m_open = true;
-    m_monitor.progress(m_number, m_done, -1, bytes_written());
+    m_monitor.progress(m_number, m_done, m_total, bytes_written());
     // Large images advance the progress band by band.
     set_band_observer([this](int band, int bands) {
-      m_monitor.band_progress(m_number, m_done, -1, band, bands, bytes_written());
+      m_monitor.band_progress(m_number, m_done, m_total, band, bands, bytes_written());
     });
   }
   void run(const prepared_action& action) override {
@@ -162,8 +168,7 @@ class device_sink final : public picture_sink {
       throw stopped{};
     }
     action(m_device);
-    // The number of actions is known only when the picture ends.
-    m_monitor.progress(m_number, ++m_done, -1, bytes_written());
+    m_monitor.progress(m_number, ++m_done, m_total, bytes_written());
   }
   void end_picture(int, long) override {
     end_open_picture();
@@ -187,6 +192,8 @@ class device_sink final : public picture_sink {
   const HT_Smart_Pointer<target_channel>& m_channel;
   std::function<bool()> m_job_stopped;
   int& m_pictures_begun;
+  std::vector<long> m_totals;  // actions per picture, counted ahead for the display
+  long m_total = -1;
   int m_number = 0;
   long m_done = 0;
   bool m_open = false;
@@ -265,7 +272,16 @@ int run_plot(const plot_request& request) {
 
     HT_Document_Info document;
     document.output_path = request.output_path;
-    device_sink sink(*device, *definition, document, *monitor, channel, stopped, pictures_begun);
+    // The progress line says "done of total": the actions are counted ahead.
+    std::vector<long> totals;
+    if (monitor->shown()) {
+      if (request.picture_path.empty())
+        totals = count_picture_text_actions(request.picture_text);
+      else if (auto counted = count_picture_file_actions(request.picture_path))
+        totals = std::move(*counted);
+    }
+    device_sink sink(*device, *definition, document, *monitor, channel, stopped, pictures_begun,
+                     std::move(totals));
     try {
       read_pictures(request, sink);
     } catch (const device_sink::stopped&) {

@@ -2,6 +2,7 @@
 #include "progress_display.h"
 
 #include <cstdio>
+#include <string>
 
 #include "interrupt.h"
 
@@ -20,6 +21,15 @@ bool stderr_is_terminal() {
   return isatty(fileno(stderr)) != 0;
 #endif
 }
+
+namespace {
+// "N of T actions"; a picture file that could not be counted ahead (read
+// from a pipe) has no total until the picture ends (a total below 0).
+std::string actions_text(long done, long total) {
+  if (total < 0) return std::to_string(done) + " actions";
+  return std::to_string(done) + " of " + std::to_string(total) + " actions";
+}
+}  // namespace
 
 progress_display::progress_display(bool show) : m_show(show) {}
 
@@ -45,13 +55,9 @@ void progress_display::progress(int picture, long actions_done, long actions_tot
   const auto now = std::chrono::steady_clock::now();
   if (actions_done != actions_total && now - m_last_shown < std::chrono::milliseconds(100)) return;
   m_last_shown = now;
-  // While a picture is read its number of actions is not known yet (a total below 0).
-  if (actions_total < 0)
-    std::fprintf(stderr, "\rpicture %d: %ld actions, %llu bytes written", picture, actions_done,
-                 static_cast<unsigned long long>(bytes_written));
-  else
-    std::fprintf(stderr, "\rpicture %d: %ld of %ld actions, %llu bytes written", picture,
-                 actions_done, actions_total, static_cast<unsigned long long>(bytes_written));
+  std::fprintf(stderr, "\rpicture %d: %s, %llu bytes written", picture,
+               actions_text(actions_done, actions_total).c_str(),
+               static_cast<unsigned long long>(bytes_written));
   // Blanks what a routine's progress added to the line.
   if (m_routine_shown) std::fprintf(stderr, "%*s", 21, "");
   m_routine_shown = false;
@@ -66,8 +72,8 @@ void progress_display::routine_progress(long done, long total) {
   m_last_shown = now;
   const long percent =
       static_cast<long>(100.0 * static_cast<double>(done) / static_cast<double>(total));
-  std::fprintf(stderr, "\rpicture %d: %ld of %ld actions, %llu bytes written, the next %ld%% done ",
-               m_picture, m_actions_done, m_actions_total,
+  std::fprintf(stderr, "\rpicture %d: %s, %llu bytes written, the next %ld%% done ", m_picture,
+               actions_text(m_actions_done, m_actions_total).c_str(),
                static_cast<unsigned long long>(m_bytes_written), percent);
   std::fflush(stderr);
   m_line_open = true;
@@ -80,8 +86,8 @@ void progress_display::band_progress(int picture, long actions_done, long action
   const auto now = std::chrono::steady_clock::now();
   if (band != bands && now - m_last_shown < std::chrono::milliseconds(100)) return;
   m_last_shown = now;
-  std::fprintf(stderr, "\rpicture %d: %ld of %ld actions, image band %d of %d, %llu bytes written",
-               picture, actions_done, actions_total, band, bands,
+  std::fprintf(stderr, "\rpicture %d: %s, image band %d of %d, %llu bytes written", picture,
+               actions_text(actions_done, actions_total).c_str(), band, bands,
                static_cast<unsigned long long>(bytes_written));
   std::fflush(stderr);
   m_line_open = true;

@@ -22,6 +22,8 @@ class progress_display : public HT_Plot_Progress_Monitor {
   // Progress inside a long action: band `band` of `bands` of a shared image.
   void band_progress(int picture, long actions_done, long actions_total, int band, int bands,
                      std::uint64_t bytes_written);
+  // True when the progress line is shown (on a terminal, without --quiet).
+  bool shown() const { return m_show; }
   // Ends the progress line.
   void finish();
   // True once the driver was told to cancel because of a signal.
