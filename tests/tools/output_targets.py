@@ -138,6 +138,37 @@ def fifo_whole_job():
     expect_files(WORK, ["plotter.fifo"])
 
 
+def fifo_bad_picture_late():
+    # A fault in the last action cannot be taken back from a pipe: the file
+    # is checked whole before anything is sent, so the reader gets nothing.
+    import json
+    with open(TWO_PICTURES) as f:
+        pictures = json.load(f)
+    pictures["pictures"][-1].setdefault("actions", []).append({"op": "dot", "point": [1]})
+    bad = os.path.join(WORK, "bad.json")
+    with open(bad, "w") as f:
+        json.dump(pictures, f)
+    fifo = os.path.join(WORK, "plotter.fifo")
+    os.mkfifo(fifo)
+    got = []
+
+    def reader():
+        with open(fifo, "rb") as f:
+            got.append(f.read())
+
+    t = threading.Thread(target=reader, daemon=True)
+    t.start()
+    status, err = run([bad, "-o", fifo])
+    if not got:  # the program never opened the FIFO: let the reader go
+        with open(fifo, "wb"):
+            pass
+    join_reader(t)
+    expect(status, err, 2, "picture 2, action")
+    if got[0]:
+        fail("the reader got %d bytes of a job whose picture file is unusable" % len(got[0]))
+    expect_files(WORK, ["bad.json", "plotter.fifo"])
+
+
 def stdout_closed_pipe():
     read_end, write_end = os.pipe()
     os.close(read_end)
@@ -365,7 +396,7 @@ def sigint_fifo_without_reader():
 
 
 CASES = {f.__name__: f for f in [
-    dev_full, fifo_reader_stops, fifo_whole_job, stdout_closed_pipe, unwritable_folder,
+    dev_full, fifo_reader_stops, fifo_whole_job, fifo_bad_picture_late, stdout_closed_pipe, unwritable_folder,
     missing_folder, directory_target, read_only_file, rename_over_file, non_utf8_path, link_to_file,
     link_to_device, full_disk_in_picture_1, full_disk_in_picture_2, sigint_file, sigterm_file,
     sigint_fifo, sigint_fifo_without_reader]}
