@@ -321,6 +321,8 @@ class HPGL2_Driver : public HT_Plotter_Device_Data {
     bool contone = false;
     bool bilevel = false;
     bool transparency = false;
+    // Between begin_raster and end_raster: the printer is in RTL.
+    bool in_block = false;
     int dither_row = 0;
     double reduction_factor = 1.0;
     int rendering_method = 3;

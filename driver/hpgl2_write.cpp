@@ -50,6 +50,9 @@ bool HPGL2_Driver::cancel_requested() {
 }
 
 void HPGL2_Driver::abort_picture() {
+  // A picture given up inside a raster block (memory ran out for a row)
+  // leaves RTL first, so that the trailer is read as HP-GL/2 and PJL again.
+  if (m_raster.in_block) end_raster();
   end_picture();
   m_aborted = true;
 }

@@ -77,6 +77,7 @@ void HPGL2_Driver::begin_raster(int source_width, int source_height, int destina
   m_raster.dither_row = 0;
   // MC1,168  merge so that white stays transparent;  TR0MC0  opaque, no merge.
   send_always(command(m_raster.transparency ? "MC1,168;" : "TR0MC0;"));
+  m_raster.in_block = true;
   command start;
   start << esc << "%1A";   // enter RTL at the current pen position
   start << esc << "*p0P";  // push the palette
@@ -115,6 +116,7 @@ void HPGL2_Driver::begin_raster(int source_width, int source_height, int destina
 
 // ESC*rC end raster graphics; ESC*p1P pop the palette; ESC%0B back to HP-GL/2.
 void HPGL2_Driver::end_raster() {
+  m_raster.in_block = false;
   send_always(command("\x1b*rC\x1b*p1P\x1b%0B"));
   merge_and_transparency();
   m_last_x = 0;

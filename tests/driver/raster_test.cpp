@@ -65,6 +65,24 @@ TEST_F(raster_test, BlockEndLeavesRtlAndForgetsThePenPosition) {
   EXPECT_EQ(driver->last_y(), 0);
 }
 
+// A picture given up inside a block (memory ran out for a row) ends the
+// block before the trailer; one given up after the block ends it once only.
+TEST_F(raster_test, AbortInsideABlockLeavesRtlBeforeTheTrailer) {
+  for (const bool inside : {true, false}) {
+    SCOPED_TRACE(inside ? "inside the block" : "after the block");
+    start(tvk3_test::monochrome_dithered);
+    block_start();
+    if (!inside) driver->end_raster();
+    mark();
+    driver->abort_picture();
+    const std::string after = readable(since());
+    const std::string block_end = "<ESC>*rC<ESC>*p1P<ESC>%0B";
+    EXPECT_EQ(after.rfind(block_end, 0) == 0, inside) << after;
+    EXPECT_EQ(after.find(block_end, inside ? 1 : 0), std::string::npos) << after;
+    EXPECT_NE(after.find("@PJL EOJ"), std::string::npos) << after;
+  }
+}
+
 TEST_F(raster_test, ImageCornerIsAPenUpMove) {
   start(tvk3_test::monochrome_dithered);
   mark();
