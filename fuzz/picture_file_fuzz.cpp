@@ -7,12 +7,15 @@
 #include <string>
 
 #include "fuzz_check.h"
+#include "image_actions.h"
 #include "picture_file.h"
 #include "usage_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = "fuzz-picture.json";
   const std::string text(reinterpret_cast<const char*>(data), size);
+  // An input may name any file of the machine (a device, a pipe): none is opened.
+  tvk3_plot::set_image_files_allowed(false);
   try {
     // Pictures are numbered from 1 in order, and each ends after it began.
     struct ordered_sink final : tvk3_plot::picture_sink {

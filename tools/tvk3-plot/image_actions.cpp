@@ -23,6 +23,7 @@ namespace {
 using json = nlohmann::json;
 
 std::string image_folder;
+bool image_files_allowed = true;
 std::function<void(int, int)> band_observer;
 
 // The most pixels a pixel-buffer image of the picture file may have.
@@ -115,6 +116,7 @@ std::string resolved(const std::string& file) {
 
 std::shared_ptr<const HT_Pixel_Source> open_file(const field_reader& in, const json& v) {
   const std::string file = in.text(v, "file");
+  if (!image_files_allowed) in.refuse("\"file\": image files are not read here");
   try {
     return HD_Open_Image_File(resolved(file));
   } catch (const HT_Image_Source_Error& e) {
@@ -341,6 +343,8 @@ prepared_action prepare_shared_image(const field_reader& in, const json& action,
 }
 
 }  // namespace
+
+void set_image_files_allowed(bool allowed) { image_files_allowed = allowed; }
 
 void set_image_folder(const std::string& folder_of_picture_file) {
   image_folder = folder_of_picture_file;

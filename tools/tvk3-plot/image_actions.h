@@ -20,6 +20,10 @@ namespace tvk3_plot {
 // empty: the working folder). Set before the actions are read.
 void set_image_folder(const std::string& folder_of_picture_file);
 
+// Whether "file" may be opened (true unless turned off). The fuzz target
+// turns it off so that its inputs never open the machine's files.
+void set_image_files_allowed(bool allowed);
+
 // The folder a picture file lies in ("" when its path names no folder).
 std::string folder_of(const std::string& picture_path);
 
