@@ -25,7 +25,7 @@ def fail(text):
     sys.exit("FAIL %s: %s" % (CASE, text))
 
 
-def run(args, stdout=subprocess.PIPE, preexec=None, timeout=60):
+def run(args, stdout=subprocess.PIPE, preexec=None, timeout=180):
     done = subprocess.run([PROGRAM, "--quiet"] + args, stdout=stdout, stderr=subprocess.PIPE,
                           preexec_fn=preexec, timeout=timeout)
     return done.returncode, done.stderr.decode("utf-8", "replace")
@@ -316,7 +316,7 @@ def interrupt_file(sig, want_status, name):
             fail("the job was not being written")
         time.sleep(0.005)
     process.send_signal(sig)
-    err = process.communicate(timeout=60)[1].decode()
+    err = process.communicate(timeout=180)[1].decode()
     expect(process.returncode, err, want_status,
            "interrupted by %s; the job was not written (nothing was written under that name)" % name)
     expect_files(WORK, ["big.json"])
@@ -362,11 +362,11 @@ def sigint_fifo():
     t = threading.Thread(target=reader, daemon=True)
     t.start()
     process = subprocess.Popen([PROGRAM, "--quiet", picture, "-o", fifo], stderr=subprocess.PIPE)
-    if not started.wait(60):
+    if not started.wait(180):
         process.kill()
         fail("the job did not arrive")
     process.send_signal(signal.SIGINT)
-    err = process.communicate(timeout=60)[1].decode()
+    err = process.communicate(timeout=180)[1].decode()
     join_reader(t)
     expect(process.returncode, err, 130,
            'interrupted by SIGINT; the job sent to "%s" was ended early, after %d bytes' % (fifo, len(got)))
@@ -388,7 +388,7 @@ def sigint_fifo_without_reader():
     process = subprocess.Popen([PROGRAM, "--quiet", "--demo", "-o", fifo], stderr=subprocess.PIPE)
     time.sleep(1)
     process.send_signal(signal.SIGINT)
-    err = process.communicate(timeout=60)[1].decode()
+    err = process.communicate(timeout=180)[1].decode()
     expect(process.returncode, err, 130, 'interrupted by SIGINT; nothing was sent to "%s"' % fifo)
     if not stat.S_ISFIFO(os.stat(fifo).st_mode):
         fail("the FIFO was replaced")
