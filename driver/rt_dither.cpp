@@ -178,7 +178,9 @@ inline void put_grey_group(const unsigned char* rgb, const std::uint16_t* limit,
   grey_sums_of_group(rgb, sums);
   unsigned char bits[group_bytes];
   for (std::size_t i = 0; i < group_bytes; ++i)
-    bits[i] = bit_if(sums[i] < limit[i], rgb_pixel_bits[i]);
+    // Sums and limits stay below 32768: a signed compare decides the same.
+    bits[i] = bit_if(static_cast<std::int16_t>(sums[i]) < static_cast<std::int16_t>(limit[i]),
+                     rgb_pixel_bits[i]);
   for (std::size_t half = 0; half < 2; ++half)
     plane[half] = or_of_bytes(load_word(bits + 24 * half) | load_word(bits + 24 * half + 8) |
                               load_word(bits + 24 * half + 16));
