@@ -74,6 +74,14 @@ constexpr std::array<unsigned char, group_bytes> make_rgb_pixel_bits() {
 }
 constexpr std::array<unsigned char, group_bytes> rgb_pixel_bits = make_rgb_pixel_bits();
 
+// Whether all 48 bytes of a group are 255: white, which sets no bit and has
+// grey 255. Drawings are mostly such groups, so they skip the compares.
+inline bool is_white_group(const unsigned char* rgb) {
+  word all = ~word{0};
+  for (std::size_t i = 0; i < group_bytes; i += 8) all &= load_word(rgb + i);
+  return all == ~word{0};
+}
+
 // The grey weights 30, 59, 11 of the byte at offset i of a group and of the
 // two bytes after it: weights[k][i] is the weight of byte i + k.
 constexpr std::array<std::array<std::uint16_t, group_bytes>, 3> make_grey_weights() {
@@ -147,8 +155,14 @@ void dither_values(const unsigned char* values, std::size_t step, std::size_t n,
 void dither_rgb(const unsigned char* rgb, std::size_t n, int row, unsigned char* const planes[3]) {
   const unsigned r = static_cast<unsigned>(row) & 15;
   const std::uint8_t* limit = dither_rgb_value_limits[r].data();
+  // Local copies of the plane pointers: stores through them cannot change them.
+  unsigned char* const out[3] = {planes[0], planes[1], planes[2]};
   std::size_t x = 0;
   for (; x + 16 <= n; x += 16, rgb += group_bytes) {
+    if (is_white_group(rgb)) {
+      for (unsigned char* plane : out) plane[x / 8] = plane[x / 8 + 1] = 0;
+      continue;
+    }
     unsigned char bits[group_bytes];
     for (std::size_t i = 0; i < group_bytes; ++i)
       bits[i] = bit_if(rgb[i] < limit[i], rgb_pixel_bits[i]);
@@ -157,7 +171,7 @@ void dither_rgb(const unsigned char* rgb, std::size_t n, int row, unsigned char*
       const word w1 = load_word(bits + 24 * half + 8);
       const word w2 = load_word(bits + 24 * half + 16);
       for (std::size_t k = 0; k < 3; ++k)
-        planes[k][x / 8 + half] =
+        out[k][x / 8 + half] =
             or_of_bytes((w0 & component_masks[k][0]) | (w1 & component_masks[k][1]) |
                         (w2 & component_masks[k][2]));
     }
@@ -165,7 +179,7 @@ void dither_rgb(const unsigned char* rgb, std::size_t n, int row, unsigned char*
   if (x == n) return;
   for (std::size_t k = 0; k < 3; ++k)
     put_partial_group([&](std::size_t c) { return rgb[3 * c + k]; },
-                      dither_byte_value_limits[r].data(), n - x, planes[k] + x / 8);
+                      dither_byte_value_limits[r].data(), n - x, out[k] + x / 8);
 }
 
 namespace {
@@ -174,6 +188,10 @@ namespace {
 // a limit above 0, so only they give bits.
 inline void put_grey_group(const unsigned char* rgb, const std::uint16_t* limit,
                            unsigned char* plane) {
+  if (is_white_group(rgb)) {
+    plane[0] = plane[1] = 0;
+    return;
+  }
   std::uint16_t sums[group_bytes];
   grey_sums_of_group(rgb, sums);
   unsigned char bits[group_bytes];
@@ -191,6 +209,10 @@ inline void put_grey_group(const unsigned char* rgb, const std::uint16_t* limit,
 // a time, each multiplication moving its (at most three) picked bytes to the
 // top without carries.
 inline void put_grey_values(const unsigned char* rgb, unsigned char* grey) {
+  if (is_white_group(rgb)) {
+    std::memset(grey, 255, 16);
+    return;
+  }
   std::uint16_t sums[group_bytes];
   grey_sums_of_group(rgb, sums);
   unsigned char greys[group_bytes];
