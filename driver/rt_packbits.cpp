@@ -32,11 +32,18 @@ int first_zero_byte(std::uint64_t v) {
 // over a fixed block, which the compiler turns into vector compares.
 constexpr int scan_block = 64;
 
+// The flags of a block of equal-byte tests gather in 16 lanes (one vector),
+// which two words then test: cheaper than folding the lanes into one byte.
+constexpr int lanes = 16;
+
+inline bool any_lane(const unsigned char* flags) { return (load8(flags) | load8(flags + 8)) != 0; }
+
 // Whether any of the scan_block bytes from p differs from value.
 inline bool block_has_other(const unsigned char* p, unsigned char value) {
-  unsigned char other = 0;
-  for (int i = 0; i < scan_block; ++i) other |= static_cast<unsigned char>(p[i] != value);
-  return other != 0;
+  unsigned char other[lanes] = {};
+  for (int j = 0; j < scan_block; j += lanes)
+    for (int i = 0; i < lanes; ++i) other[i] |= static_cast<unsigned char>(p[j + i] != value);
+  return any_lane(other);
 }
 
 // Whether any of the scan_block bytes from p equals the byte after it.
@@ -52,6 +59,12 @@ int run_end(const unsigned char* bytes, int at, int length) {
   const unsigned char value = bytes[at];
   const std::uint64_t pattern = ones * value;
   int i = at + 1;
+  // Most runs are short: one word first, then whole blocks.
+  if (i + 8 <= length) {
+    const std::uint64_t diff = load8(bytes + i) ^ pattern;
+    if (diff != 0) return i + std::countr_zero(diff) / 8;
+    i += 8;
+  }
   while (i + scan_block <= length && !block_has_other(bytes + i, value)) i += scan_block;
   while (i + 8 <= length) {
     const std::uint64_t diff = load8(bytes + i) ^ pattern;
@@ -66,6 +79,11 @@ int run_end(const unsigned char* bytes, int at, int length) {
 // blocks while no neighbours are equal, then eight pairs a step.
 int next_pair(const unsigned char* bytes, int at, int length) {
   int i = at;
+  if (i + 9 <= length) {
+    const int k = first_zero_byte(load8(bytes + i) ^ load8(bytes + i + 1));
+    if (k < 8) return i + k;
+    i += 8;
+  }
   while (i + scan_block + 1 <= length && !block_has_pair(bytes + i)) i += scan_block;
   while (i + 9 <= length) {
     const int k = first_zero_byte(load8(bytes + i) ^ load8(bytes + i + 1));
