@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace tvk3 {
@@ -150,8 +151,8 @@ using dither_rgb_sum_limit_table = std::array<std::array<std::uint16_t, 48>, 16>
 
 constexpr dither_rgb_sum_limit_table make_rgb_grey_sum_limits() {
   dither_rgb_sum_limit_table limits{};
-  for (int r = 0; r < 16; ++r)
-    for (int c = 0; c < 16; ++c) limits[r][3 * c] = dither_grey_sum_limits[r][c];
+  for (std::size_t r = 0; r < 16; ++r)
+    for (std::size_t c = 0; c < 16; ++c) limits[r][3 * c] = dither_grey_sum_limits[r][c];
   return limits;
 }
 inline constexpr dither_rgb_sum_limit_table dither_rgb_grey_sum_limits = make_rgb_grey_sum_limits();
