@@ -36,6 +36,8 @@ constexpr int scan_block = 64;
 // which two words then test: cheaper than folding the lanes into one byte.
 constexpr int lanes = 16;
 
+static_assert(scan_block == 4 * lanes, "block_has_pair tests four lanes of each");
+
 inline bool any_lane(const unsigned char* flags) { return (load8(flags) | load8(flags + 8)) != 0; }
 
 // Whether any of the scan_block bytes from p differs from value.
@@ -48,9 +50,11 @@ inline bool block_has_other(const unsigned char* p, unsigned char value) {
 
 // Whether any of the scan_block bytes from p equals the byte after it.
 inline bool block_has_pair(const unsigned char* p) {
-  unsigned char pair = 0;
-  for (int i = 0; i < scan_block; ++i) pair |= static_cast<unsigned char>(p[i] == p[i + 1]);
-  return pair != 0;
+  unsigned char pair[lanes];
+  for (int i = 0; i < lanes; ++i)
+    pair[i] = static_cast<unsigned char>((p[i] == p[i + 1]) | (p[i + 16] == p[i + 17]) |
+                                         (p[i + 32] == p[i + 33]) | (p[i + 48] == p[i + 49]));
+  return any_lane(pair);
 }
 
 // The end of the run of bytes equal to bytes[at]: whole blocks while no byte
