@@ -16,6 +16,10 @@ namespace tvk3 {
 void dither_values(const unsigned char* values, std::size_t step, std::size_t n, int row,
                    unsigned char* plane);
 
+// Dithers n red, green, blue pixels (three bytes each) into three planes of
+// (n + 15) / 16 * 2 bytes: planes[k] from component k.
+void dither_rgb(const unsigned char* rgb, std::size_t n, int row, unsigned char* const planes[3]);
+
 // Dithers the grey of n red, green, blue pixels (three bytes each).
 void dither_grey_of_rgb(const unsigned char* rgb, std::size_t n, int row, unsigned char* plane);
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace tvk3 {
@@ -115,5 +116,45 @@ constexpr dither_limit_table make_grey_sum_limits() {
   return limits;
 }
 inline constexpr dither_limit_table dither_grey_sum_limits = make_grey_sum_limits();
+
+// The limits lie between 1 and 255 (value 0 always sets the bit, 255 never),
+// so they fit a byte and a byte comparison decides.
+using dither_byte_limit_table = std::array<std::array<std::uint8_t, 16>, 16>;
+
+constexpr dither_byte_limit_table make_byte_value_limits() {
+  dither_byte_limit_table limits{};
+  for (int r = 0; r < 16; ++r)
+    for (int c = 0; c < 16; ++c) {
+      const int limit = dither_value_limits[r][c];
+      if (limit < 1 || limit > 255) throw "a limit must fit a byte";
+      limits[r][c] = static_cast<std::uint8_t>(limit);
+    }
+  return limits;
+}
+inline constexpr dither_byte_limit_table dither_byte_value_limits = make_byte_value_limits();
+
+// The same limits laid out for one group of 16 red, green, blue pixels (48
+// bytes): entry 3 c + k is the limit of cell c for component k.
+using dither_rgb_limit_table = std::array<std::array<std::uint8_t, 48>, 16>;
+
+constexpr dither_rgb_limit_table make_rgb_value_limits() {
+  dither_rgb_limit_table limits{};
+  for (int r = 0; r < 16; ++r)
+    for (int i = 0; i < 48; ++i) limits[r][i] = dither_byte_value_limits[r][i / 3];
+  return limits;
+}
+inline constexpr dither_rgb_limit_table dither_rgb_value_limits = make_rgb_value_limits();
+
+// The grey-sum limits laid out the same way: entry 3 c holds the limit of
+// cell c, the entries between hold 0, which no sum is below.
+using dither_rgb_sum_limit_table = std::array<std::array<std::uint16_t, 48>, 16>;
+
+constexpr dither_rgb_sum_limit_table make_rgb_grey_sum_limits() {
+  dither_rgb_sum_limit_table limits{};
+  for (std::size_t r = 0; r < 16; ++r)
+    for (std::size_t c = 0; c < 16; ++c) limits[r][3 * c] = dither_grey_sum_limits[r][c];
+  return limits;
+}
+inline constexpr dither_rgb_sum_limit_table dither_rgb_grey_sum_limits = make_rgb_grey_sum_limits();
 
 }  // namespace tvk3

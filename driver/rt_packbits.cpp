@@ -28,14 +28,48 @@ int first_zero_byte(std::uint64_t v) {
   return marks == 0 ? 8 : std::countr_zero(marks) / 8;
 }
 
-// The end of the run of bytes equal to bytes[at]: 16 bytes a step while no
-// byte differs, then the first that does.
+// Bytes looked at a step while no run ends: a loop without an early exit
+// over a fixed block, which the compiler turns into vector compares.
+constexpr int scan_block = 64;
+
+// The flags of a block of equal-byte tests gather in 16 lanes (one vector),
+// which two words then test: cheaper than folding the lanes into one byte.
+constexpr int lanes = 16;
+
+static_assert(scan_block == 4 * lanes, "block_has_pair tests four lanes of each");
+
+inline bool any_lane(const unsigned char* flags) { return (load8(flags) | load8(flags + 8)) != 0; }
+
+// Whether any of the scan_block bytes from p differs from value.
+inline bool block_has_other(const unsigned char* p, unsigned char value) {
+  unsigned char other[lanes] = {};
+  for (int j = 0; j < scan_block; j += lanes)
+    for (int i = 0; i < lanes; ++i) other[i] |= static_cast<unsigned char>(p[j + i] != value);
+  return any_lane(other);
+}
+
+// Whether any of the scan_block bytes from p equals the byte after it.
+inline bool block_has_pair(const unsigned char* p) {
+  unsigned char pair[lanes];
+  for (int i = 0; i < lanes; ++i)
+    pair[i] = static_cast<unsigned char>((p[i] == p[i + 1]) | (p[i + 16] == p[i + 17]) |
+                                         (p[i + 32] == p[i + 33]) | (p[i + 48] == p[i + 49]));
+  return any_lane(pair);
+}
+
+// The end of the run of bytes equal to bytes[at]: whole blocks while no byte
+// differs, then eight bytes a step up to the first that does.
 int run_end(const unsigned char* bytes, int at, int length) {
   const unsigned char value = bytes[at];
   const std::uint64_t pattern = ones * value;
   int i = at + 1;
-  while (i + 16 <= length && ((load8(bytes + i) ^ pattern) | (load8(bytes + i + 8) ^ pattern)) == 0)
-    i += 16;
+  // Most runs are short: one word first, then whole blocks.
+  if (i + 8 <= length) {
+    const std::uint64_t diff = load8(bytes + i) ^ pattern;
+    if (diff != 0) return i + std::countr_zero(diff) / 8;
+    i += 8;
+  }
+  while (i + scan_block <= length && !block_has_other(bytes + i, value)) i += scan_block;
   while (i + 8 <= length) {
     const std::uint64_t diff = load8(bytes + i) ^ pattern;
     if (diff != 0) return i + std::countr_zero(diff) / 8;
@@ -45,16 +79,16 @@ int run_end(const unsigned char* bytes, int at, int length) {
   return i;
 }
 
-// Marks the zero bytes of v (and maybe bytes above a zero byte).
-std::uint64_t zero_marks(std::uint64_t v) { return (v - ones) & ~v & highs; }
-
-// The first position k >= at with bytes[k] == bytes[k + 1], or length: 16
-// neighbour pairs a step while none is equal.
+// The first position k >= at with bytes[k] == bytes[k + 1], or length: whole
+// blocks while no neighbours are equal, then eight pairs a step.
 int next_pair(const unsigned char* bytes, int at, int length) {
   int i = at;
-  while (i + 17 <= length && (zero_marks(load8(bytes + i) ^ load8(bytes + i + 1)) |
-                              zero_marks(load8(bytes + i + 8) ^ load8(bytes + i + 9))) == 0)
-    i += 16;
+  if (i + 9 <= length) {
+    const int k = first_zero_byte(load8(bytes + i) ^ load8(bytes + i + 1));
+    if (k < 8) return i + k;
+    i += 8;
+  }
+  while (i + scan_block + 1 <= length && !block_has_pair(bytes + i)) i += scan_block;
   while (i + 9 <= length) {
     const int k = first_zero_byte(load8(bytes + i) ^ load8(bytes + i + 1));
     if (k < 8) return i + k;
@@ -63,6 +97,25 @@ int next_pair(const unsigned char* bytes, int at, int length) {
   for (; i + 1 < length; ++i)
     if (bytes[i] == bytes[i + 1]) return i;
   return length;
+}
+
+// Copies count (1 to packbits_max_chunk) bytes with fixed-size copies the
+// compiler inlines: 16 bytes a step, the rest as one copy of the last 16
+// (or 8, 4) bytes that overlaps what is already copied. Never writes past
+// to + count.
+inline void copy_short(const unsigned char* from, int count, unsigned char* to) {
+  if (count >= 16) {
+    for (int i = 0; i + 16 < count; i += 16) std::memcpy(to + i, from + i, 16);
+    std::memcpy(to + count - 16, from + count - 16, 16);
+  } else if (count >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + count - 8, from + count - 8, 8);
+  } else if (count >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + count - 4, from + count - 4, 4);
+  } else {
+    for (int i = 0; i < count; ++i) to[i] = from[i];
+  }
 }
 
 }  // namespace
@@ -99,7 +152,7 @@ int packbits_encode(const unsigned char* bytes, int length, unsigned char* out) 
       at += packbits_max_chunk;
     }
     *o++ = static_cast<unsigned char>(literal - 1);
-    std::memcpy(o, bytes + at, static_cast<std::size_t>(literal));
+    copy_short(bytes + at, literal, o);
     o += literal;
     at = end;
   }

@@ -185,9 +185,10 @@ void HPGL2_Driver::send_rgb_row(const unsigned char* rgb, std::size_t n) {
   if (!m_raster.contone) {
     const int row = m_raster.dither_row++;
     if (m_raster.colour) {
-      tvk3::dither_values(rgb, 3, n, row, m_raster_rows.planes[0].data());
-      tvk3::dither_values(rgb + 1, 3, n, row, m_raster_rows.planes[1].data());
-      tvk3::dither_values(rgb + 2, 3, n, row, m_raster_rows.planes[2].data());
+      unsigned char* const planes[3] = {m_raster_rows.planes[0].data(),
+                                        m_raster_rows.planes[1].data(),
+                                        m_raster_rows.planes[2].data()};
+      tvk3::dither_rgb(rgb, n, row, planes);
     } else {
       tvk3::dither_grey_of_rgb(rgb, n, row, m_raster_rows.planes[0].data());
     }

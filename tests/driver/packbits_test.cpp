@@ -183,4 +183,28 @@ TEST(PackBits, RandomRowsRoundTripAndMatchTheTwoStepForm) {
   }
 }
 
+// Runs and literals of every length up to past a chunk, starting at every
+// offset of a scan block: each must end exactly where its bytes do.
+TEST(PackBits, EveryRunAndLiteralLengthAtEveryOffset) {
+  // Bytes with no two equal neighbours, none of them 0.
+  const auto distinct = [](std::size_t count, unsigned first) {
+    bytes b(count);
+    for (std::size_t i = 0; i < count; ++i)
+      b[i] = static_cast<unsigned char>(1 + (first + i) % 200);
+    return b;
+  };
+  for (std::size_t offset = 0; offset <= 70; ++offset)
+    for (std::size_t length = 1; length <= 140; ++length) {
+      bytes row = distinct(offset, 0);
+      row.insert(row.end(), length, 0);  // a run (one byte: a literal byte)
+      const bytes literal = distinct(length, 50);
+      row.insert(row.end(), literal.begin(), literal.end());
+      row.insert(row.end(), 3, 0);
+      const bytes packed = encode(row);
+      ASSERT_EQ(decode(packed), row) << "offset " << offset << ", length " << length;
+      ASSERT_EQ(text(packed), text(reference_encode(row)))
+          << "offset " << offset << ", length " << length;
+    }
+}
+
 }  // namespace
