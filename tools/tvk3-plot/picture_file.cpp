@@ -218,7 +218,7 @@ class outline_reader {
 
 void read_pictures(byte_stream& bytes, const std::string& name, picture_sink& sink) {
   outline_reader reader(bytes, name, sink);
-  json::sax_parse(bytes.begin(), byte_stream::end(), &reader);
+  parse_json_events(bytes, &reader);
   reader.finish();
 }
 
