@@ -48,15 +48,47 @@ class small_object {
   std::size_t m_count = 0;
 };
 
+// The same value in the same JSON types: 1 and 1.0 are not the same here, as
+// the checks treat them differently, nor are 0.0 and -0.0.
+bool same_value(const json& a, const json& b) {
+  if (a.type() != b.type()) return false;
+  switch (a.type()) {
+    case json::value_t::object: {
+      const auto& x = a.get_ref<const json::object_t&>();
+      const auto& y = b.get_ref<const json::object_t&>();
+      if (x.size() != y.size()) return false;
+      for (auto i = x.begin(), k = y.begin(); i != x.end(); ++i, ++k)
+        if (i->first != k->first || !same_value(i->second, k->second)) return false;
+      return true;
+    }
+    case json::value_t::array: {
+      const auto& x = a.get_ref<const json::array_t&>();
+      const auto& y = b.get_ref<const json::array_t&>();
+      if (x.size() != y.size()) return false;
+      for (std::size_t i = 0; i < x.size(); ++i)
+        if (!same_value(x[i], y[i])) return false;
+      return true;
+    }
+    case json::value_t::number_float: {
+      const double x = a.get<double>();
+      const double y = b.get<double>();
+      return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    default:
+      return a == b;
+  }
+}
+
 struct reader {
-  const std::string& where;
+  const action_place& where;
   const point_numbers* streamed = nullptr;
 
   [[noreturn]] void wrong(const std::string& key, const std::string& expected) const {
-    throw usage_error{where + ": \"" + key + "\": expected " + expected};
+    throw usage_error{where.text() + ": \"" + key + "\": expected " + expected};
   }
   const json& need(const json& o, const char* key) const {
-    if (!o.contains(key)) throw usage_error{where + ": \"" + std::string(key) + "\" is missing"};
+    if (!o.contains(key))
+      throw usage_error{where.text() + ": \"" + std::string(key) + "\" is missing"};
     return o[key];
   }
   std::int32_t integer(const json& v, const std::string& key) const {
@@ -156,11 +188,21 @@ struct reader {
     return out;
   }
 
-  HT_Smart_Pointer<HT_Rendition> rendition(const json& action) const {
-    HT_Smart_Pointer<HT_Rendition> r(new HT_Rendition());
+  // The action's rendition, shared with the action before when the memo
+  // holds the same.
+  HT_Smart_Pointer<HT_Rendition> rendition(const json& action, rendition_memo* memo) const {
     const auto found = action.find("rendition");
-    if (found == action.end()) return r;
-    const json& o = *found;
+    const json* given = found == action.end() ? nullptr : &*found;
+    if (memo) {
+      if (HT_Smart_Pointer<HT_Rendition> kept = memo->find(given); kept.get()) return kept;
+    }
+    HT_Smart_Pointer<HT_Rendition> r =
+        given ? rendition_of(*given) : HT_Smart_Pointer<HT_Rendition>(new HT_Rendition());
+    if (memo) memo->keep(given, r);
+    return r;
+  }
+  HT_Smart_Pointer<HT_Rendition> rendition_of(const json& o) const {
+    HT_Smart_Pointer<HT_Rendition> r(new HT_Rendition());
     if (!o.is_object()) wrong("rendition", "an object");
     const small_object field(o);
     if (const json* v = field("color")) r->set_color(color(*v, "rendition.color"), true);
@@ -201,6 +243,25 @@ std::shared_ptr<HT_RGB32> optional_color(const reader& in, const json& action) {
 
 }  // namespace
 
+std::string action_place::text() const {
+  std::string t(m_picture);
+  if (m_action_number > 0) t.append(", action ").append(std::to_string(m_action_number));
+  return t;
+}
+
+HT_Smart_Pointer<HT_Rendition> rendition_memo::find(const json* given) const {
+  if (!m_kept || m_given != (given != nullptr)) return {};
+  if (given && !same_value(*given, m_value)) return {};
+  return m_rendition;
+}
+
+void rendition_memo::keep(const json* given, const HT_Smart_Pointer<HT_Rendition>& rendition) {
+  m_kept = true;
+  m_given = given != nullptr;
+  m_value = given ? *given : json();
+  m_rendition = rendition;
+}
+
 bool point_numbers::add(const json& number) {
   std::uint8_t& size = m_sizes.back();
   if (size == 3) return false;
@@ -233,37 +294,34 @@ json point_numbers::coordinate(std::size_t index) const {
   return json(d);
 }
 
-prepared_action prepare_action(const json& action, const std::string& where,
-                               const point_numbers* streamed_points) {
+prepared_action prepare_action(const json& action, const action_place& where,
+                               const point_numbers* streamed_points, rendition_memo* memo) {
   const reader in{where, streamed_points};
-  if (!action.is_object() || !action.contains("op") || !action["op"].is_string())
-    throw usage_error{where + ": every action needs a string \"op\""};
-  const std::string op = action["op"].get<std::string>();
-  HT_Smart_Pointer<HT_Rendition> r = in.rendition(action);
+  const auto op_field = action.is_object() ? action.find("op") : action.end();
+  if (op_field == action.end() || !op_field->is_string())
+    throw usage_error{where.text() + ": every action needs a string \"op\""};
+  const std::string& op = op_field->get_ref<const std::string&>();
+  HT_Smart_Pointer<HT_Rendition> r = in.rendition(action, memo);
 
   if (op == "polyline") {
-    auto pts = std::make_shared<std::vector<HT_DCI_Point>>(in.action_points(action));
-    return [r, pts](HT_Renderer_Data& d) {
-      HD_Action_DCI_Polyline(&d, r.get(), static_cast<int>(pts->size()), pts->data());
+    return [r, pts = in.action_points(action)](HT_Renderer_Data& d) {
+      HD_Action_DCI_Polyline(&d, r.get(), static_cast<int>(pts.size()), pts.data());
     };
   }
   if (op == "polygon") {
     auto color = optional_color(in, action);
     if (action.contains("float") && in.boolean(action["float"], "float")) {
-      auto pts = std::make_shared<std::vector<HT_Point>>(in.action_float_points(action));
-      return [r, pts, color](HT_Renderer_Data& d) {
-        HD_Action_DC_Polygon(&d, r.get(), static_cast<int>(pts->size()), pts->data(), color.get());
+      return [r, pts = in.action_float_points(action), color](HT_Renderer_Data& d) {
+        HD_Action_DC_Polygon(&d, r.get(), static_cast<int>(pts.size()), pts.data(), color.get());
       };
     }
-    auto pts = std::make_shared<std::vector<HT_DCI_Point>>(in.action_points(action));
-    return [r, pts, color](HT_Renderer_Data& d) {
-      HD_Action_DCI_Polygon(&d, r.get(), static_cast<int>(pts->size()), pts->data(), color.get());
+    return [r, pts = in.action_points(action), color](HT_Renderer_Data& d) {
+      HD_Action_DCI_Polygon(&d, r.get(), static_cast<int>(pts.size()), pts.data(), color.get());
     };
   }
   if (op == "polytriangle") {
-    auto pts = std::make_shared<std::vector<HT_DCI_Point>>(in.action_points(action));
-    return [r, pts](HT_Renderer_Data& d) {
-      HD_Action_DCI_Polytriangle(&d, r.get(), static_cast<int>(pts->size()), pts->data());
+    return [r, pts = in.action_points(action)](HT_Renderer_Data& d) {
+      HD_Action_DCI_Polytriangle(&d, r.get(), static_cast<int>(pts.size()), pts.data());
     };
   }
   if (op == "dot") {
@@ -283,7 +341,7 @@ prepared_action prepare_action(const json& action, const std::string& where,
     };
   }
   if (op == "image" || op == "shared_image") return prepare_image_action(action, op, where, r);
-  throw usage_error{where + ": unknown action \"" + op + "\""};
+  throw usage_error{where.text() + ": unknown action \"" + op + "\""};
 }
 
 }  // namespace tvk3_plot

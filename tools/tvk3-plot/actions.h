@@ -6,8 +6,11 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "host/renderer.h"
+#include "host/rendition.h"
+#include "host/smart_pointer.h"
 
 namespace tvk3_plot {
 
@@ -40,11 +43,50 @@ class point_numbers {
   std::vector<std::uint8_t> m_sizes;  // coordinates per point
 };
 
+// Names an action in messages ("<file>: picture P, action A"). The text is
+// only made when a message needs it, not for every action read. The texts it
+// is made from stay the caller's and must outlive it.
+class action_place {
+ public:
+  // A place given whole, e.g. "picture 1, action 3".
+  action_place(const char* whole) : m_picture(whole) {}
+  action_place(const std::string& whole) : m_picture(whole) {}
+  // "<picture>, action <number>".
+  action_place(std::string_view picture, long action_number)
+      : m_picture(picture), m_action_number(action_number) {}
+
+  std::string text() const;
+
+ private:
+  std::string_view m_picture;
+  long m_action_number = 0;  // 0: the picture part is the whole text
+};
+
+// The rendition of the action prepared last, kept so that the next action
+// whose "rendition" is the same value (the usual case: a drawing changes
+// colour now and then, not every action) shares it instead of building and
+// checking its own.
+class rendition_memo {
+ public:
+  // The kept rendition when `given` (the action's "rendition", null when it
+  // has none) is the same as the one it was built from; empty otherwise.
+  HT_Smart_Pointer<HT_Rendition> find(const nlohmann::json* given) const;
+  void keep(const nlohmann::json* given, const HT_Smart_Pointer<HT_Rendition>& rendition);
+
+ private:
+  bool m_kept = false;
+  bool m_given = false;    // the kept one came from a "rendition" (not the default)
+  nlohmann::json m_value;  // that "rendition"
+  HT_Smart_Pointer<HT_Rendition> m_rendition;
+};
+
 // Checks one action's fields and prepares it; throws usage_error naming the
 // action (`where`, e.g. "picture 1, action 3") when it is unknown or its
 // fields are unusable. `streamed_points`, when given, is the action's
-// "points", which `action` then does not hold.
-prepared_action prepare_action(const nlohmann::json& action, const std::string& where,
-                               const point_numbers* streamed_points = nullptr);
+// "points", which `action` then does not hold. `memo`, when given, carries
+// the rendition from one action to the next.
+prepared_action prepare_action(const nlohmann::json& action, const action_place& where,
+                               const point_numbers* streamed_points = nullptr,
+                               rendition_memo* memo = nullptr);
 
 }  // namespace tvk3_plot

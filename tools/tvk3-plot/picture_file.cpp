@@ -191,9 +191,8 @@ class outline_reader {
     if (!a.is_object()) throw missing_op();
     const auto op = a.find("op");
     if (op == a.end() || !op->is_string()) throw missing_op();
-    // The name of the action for messages, built in a buffer that is kept.
-    m_where.assign(m_picture_prefix).append(", action ").append(std::to_string(m_action_number));
-    m_sink.run(prepare_action(a, m_where, m_action.streamed_points()));
+    m_sink.run(prepare_action(a, action_place(m_picture_prefix, m_action_number),
+                              m_action.streamed_points(), &m_renditions));
   }
   usage_error missing_op() const {
     return usage_error{picture_prefix() + ": every action needs a string \"op\""};
@@ -212,8 +211,8 @@ class outline_reader {
   long m_action_number = 0;  // its action being read, from 1
 
   std::string m_picture_prefix;  // "<file>: picture P"
-  std::string m_where;           // "<file>: picture P, action A"
   action_builder m_action;       // the action being read
+  rendition_memo m_renditions;   // the rendition of the action read last
 };
 
 void read_pictures(byte_stream& bytes, const std::string& name, picture_sink& sink) {
