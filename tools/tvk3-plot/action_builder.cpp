@@ -74,7 +74,7 @@ void action_builder::scalar(json::string_t& value) {
 }
 
 void action_builder::scalar(json value) {
-  if (m_points_state == points_state::in_point && value.is_number() && m_points.add(value)) return;
+  // Numbers come through number(); a value that reaches here is no coordinate.
   if (m_points_state != points_state::none) points_to_json();
   m_points_next = false;
   *slot() = std::move(value);

@@ -156,11 +156,15 @@ struct reader {
     std::size_t next = 0;
     for (HT_DCI_Point& p : out) {
       const std::size_t n = v.size_of(static_cast<std::size_t>(&p - out.data()));
-      p.x = integer(v.coordinate(next++), key);
-      p.y = integer(v.coordinate(next++), key);
-      if (n == 3) p.z = integer(v.coordinate(next++), key);
+      p.x = coordinate(v, next++, key);
+      p.y = coordinate(v, next++, key);
+      if (n == 3) p.z = coordinate(v, next++, key);
     }
     return out;
+  }
+  std::int32_t coordinate(const point_numbers& v, std::size_t index, const std::string& key) const {
+    std::int32_t value;
+    return v.int32_coordinate(index, value) ? value : integer(v.coordinate(index), key);
   }
   std::vector<HT_Point> float_points(const point_numbers& v, const std::string& key) const {
     std::vector<HT_Point> out(v.point_count());
@@ -262,24 +266,10 @@ void rendition_memo::keep(const json* given, const HT_Smart_Pointer<HT_Rendition
   m_rendition = rendition;
 }
 
-bool point_numbers::add(const json& number) {
-  std::uint8_t& size = m_sizes.back();
-  if (size == 3) return false;
-  ++size;
-  if (number.is_number_unsigned()) {
-    m_bits.push_back(number.get<std::uint64_t>());
-    m_kinds.push_back(kind::unsigned_integer);
-  } else if (number.is_number_integer()) {
-    m_bits.push_back(static_cast<std::uint64_t>(number.get<std::int64_t>()));
-    m_kinds.push_back(kind::integer);
-  } else {
-    std::uint64_t bits;
-    const double d = number.get<double>();
-    std::memcpy(&bits, &d, sizeof bits);
-    m_bits.push_back(bits);
-    m_kinds.push_back(kind::floating);
-  }
-  return true;
+bool point_numbers::add(double number) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &number, sizeof bits);
+  return add(bits, kind::floating);
 }
 
 json point_numbers::coordinate(std::size_t index) const {

@@ -30,14 +30,37 @@ class point_numbers {
   }
   void begin_point() { m_sizes.push_back(0); }
   // A coordinate of the point begun last; false when the point holds 3 already.
-  bool add(const nlohmann::json& number);
+  bool add(std::int64_t number) { return add(static_cast<std::uint64_t>(number), kind::integer); }
+  bool add(std::uint64_t number) { return add(number, kind::unsigned_integer); }
+  bool add(double number);
   std::size_t point_count() const { return m_sizes.size(); }
   std::size_t size_of(std::size_t point) const { return m_sizes[point]; }
   // Coordinate `index` of all points in order, as the JSON number it was.
   nlohmann::json coordinate(std::size_t index) const;
+  // The same when it is an integer in the 32-bit range (the usual case, which
+  // needs no JSON value to check); false otherwise.
+  bool int32_coordinate(std::size_t index, std::int32_t& value) const {
+    const std::uint64_t bits = m_bits[index];
+    const kind k = m_kinds[index];
+    const bool fits = k == kind::unsigned_integer
+                          ? bits <= 0x7fffffffu
+                          : k == kind::integer &&
+                                static_cast<std::int64_t>(bits) >= -0x80000000LL &&
+                                static_cast<std::int64_t>(bits) <= 0x7fffffffLL;
+    if (fits) value = static_cast<std::int32_t>(static_cast<std::int64_t>(bits));
+    return fits;
+  }
 
  private:
   enum class kind : std::uint8_t { integer, unsigned_integer, floating };
+  bool add(std::uint64_t bits, kind k) {
+    std::uint8_t& size = m_sizes.back();
+    if (size == 3) return false;
+    ++size;
+    m_bits.push_back(bits);
+    m_kinds.push_back(k);
+    return true;
+  }
   std::vector<std::uint64_t> m_bits;
   std::vector<kind> m_kinds;
   std::vector<std::uint8_t> m_sizes;  // coordinates per point

@@ -40,9 +40,9 @@ class outline_reader {
 
   bool null() { return scalar(nullptr); }
   bool boolean(bool value) { return scalar(value); }
-  bool number_integer(json::number_integer_t value) { return scalar(value); }
-  bool number_unsigned(json::number_unsigned_t value) { return scalar(value); }
-  bool number_float(json::number_float_t value, const json::string_t&) { return scalar(value); }
+  bool number_integer(json::number_integer_t value) { return number(value); }
+  bool number_unsigned(json::number_unsigned_t value) { return number(value); }
+  bool number_float(json::number_float_t value, const json::string_t&) { return number(value); }
   bool string(json::string_t& value) { return scalar(value); }
   bool binary(json::binary_t&) { return scalar(nullptr); }  // not in JSON text
   bool start_object(std::size_t) { return open(true); }
@@ -101,6 +101,13 @@ class outline_reader {
         break;
     }
     return role::skipped;
+  }
+
+  template <class Number>
+  bool number(Number value) {
+    if (!m_action.building()) return scalar(value);
+    m_action.number(value);
+    return true;
   }
 
   template <class Value>
