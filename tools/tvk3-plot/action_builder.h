@@ -59,6 +59,8 @@ class action_builder {
 
   // The slot the next value goes into: the next element, or the member of the key.
   json* slot();
+  // The member `name` of an object, added (null) when it has none.
+  static json& member(json::object_t& members, const std::string& name);
   void touch(json* member);
   void open_in(json* slot, bool object);
   void close_frame();
