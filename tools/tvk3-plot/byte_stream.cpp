@@ -60,16 +60,21 @@ byte_stream byte_stream::over_text(std::string_view text, const std::string& nam
   return s;
 }
 
-std::char_traits<char>::int_type byte_stream::byte_after_chunk() {
-  if (!m_file) return std::char_traits<char>::eof();
-  m_base += static_cast<std::uint64_t>(m_limit - m_data);
-  errno = 0;
-  const std::size_t n = std::fread(m_chunk.data(), 1, m_chunk.size(), m_file.get());
-  if (n == 0 && std::ferror(m_file.get())) throw cannot_read(m_path, errno);
-  m_next = m_data;
-  m_limit = m_data + n;
-  if (n == 0) return std::char_traits<char>::eof();
-  return std::char_traits<char>::to_int_type(*m_next++);
+std::char_traits<char>::int_type byte_stream::next_window(input& in) {
+  if (m_reader == &in) m_next = in.m_next;
+  m_reader = &in;
+  if (m_next == m_limit && m_file) {
+    m_base += static_cast<std::uint64_t>(m_limit - m_data);
+    errno = 0;
+    const std::size_t n = std::fread(m_chunk.data(), 1, m_chunk.size(), m_file.get());
+    if (n == 0 && std::ferror(m_file.get())) throw cannot_read(m_path, errno);
+    m_next = m_data;
+    m_limit = m_data + n;
+  }
+  in.m_next = m_next;
+  in.m_limit = m_limit;
+  if (m_next == m_limit) return std::char_traits<char>::eof();
+  return std::char_traits<char>::to_int_type(*in.m_next++);
 }
 
 std::string byte_stream::place(std::uint64_t offset) const {

@@ -28,33 +28,53 @@ class byte_stream {
 
   const std::string& name() const { return m_name; }
   // How many bytes have been handed out so far.
-  std::uint64_t consumed() const { return m_base + static_cast<std::uint64_t>(m_next - m_data); }
+  std::uint64_t consumed() const {
+    const char* next = m_reader ? m_reader->m_next : m_next;
+    return m_base + static_cast<std::uint64_t>(next - m_data);
+  }
   // "<name>:<line>:<column>" of a byte already handed out (line and column
   // from 1); the file is read again from its start to count the lines.
   std::string place(std::uint64_t offset) const;
 
-  // The bytes as nlohmann's parser pulls them, one call per byte: the next
-  // byte comes from a pointer into the current chunk, and only at the end of
-  // a chunk is the next one read. A view of the stream.
+  // The bytes as nlohmann's parser pulls them, one call per byte. The input
+  // holds its own window on the current chunk, so that a byte costs a compare
+  // and a load; only at the end of the window does it go to the stream, which
+  // then learns where the input is (the parser keeps its own copy of it) and
+  // so can count the bytes handed out while the parser runs.
   class input {
    public:
     using char_type = char;
     explicit input(byte_stream& stream) : m_stream(&stream) {}
+    input(input&& other) noexcept = default;
+    input(const input&) = delete;
+    input& operator=(const input&) = delete;
+    input& operator=(input&&) = delete;
+    // The stream takes the place of the input back.
+    ~input() {
+      if (m_stream->m_reader == this) m_stream->take_back(*this);
+    }
     std::char_traits<char>::int_type get_character() {
-      byte_stream& s = *m_stream;
-      if (s.m_next != s.m_limit) return std::char_traits<char>::to_int_type(*s.m_next++);
-      return s.byte_after_chunk();
+      if (m_next != m_limit) return std::char_traits<char>::to_int_type(*m_next++);
+      return m_stream->next_window(*this);
     }
 
    private:
+    friend class byte_stream;
     byte_stream* m_stream;
+    const char* m_next = nullptr;  // empty until the first byte is asked for
+    const char* m_limit = nullptr;
   };
 
  private:
   byte_stream() = default;
-  // Reads the next chunk and hands out its first byte; eof at the end of the
-  // stream. Throws usage_error when the read fails.
-  std::char_traits<char>::int_type byte_after_chunk();
+  // The input's window is used up: reads the next chunk when needed, gives
+  // the input its new window and hands out the first byte; eof at the end of
+  // the stream. Throws usage_error when the read fails.
+  std::char_traits<char>::int_type next_window(input& in);
+  void take_back(const input& in) {
+    m_next = in.m_next;
+    m_reader = nullptr;
+  }
 
   std::string m_name;
   std::string m_path;  // empty for a text in memory
@@ -65,6 +85,7 @@ class byte_stream {
   const char* m_next = nullptr;   // its next byte to hand out
   const char* m_limit = nullptr;  // its end
   std::uint64_t m_base = 0;       // offset of m_data[0] in the stream
+  const input* m_reader = nullptr;  // the input being read, which holds the place
 };
 
 // Runs the JSON parser over the stream, its events going to `events`
