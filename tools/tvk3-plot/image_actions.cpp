@@ -326,6 +326,8 @@ prepared_action prepare_shared_image(const field_reader& in, const json& action,
     clip->contours.emplace_back();
     for (const json& p : v) clip->contours.back().push_back(in.float_point(p, "clip"));
     if (clip->contours.back().size() < 3) in.wrong("clip", "at least 3 points");
+    // A rendition of its own: the one given may be shared with other actions.
+    r = HT_Smart_Pointer<HT_Rendition>(new HT_Rendition(*r));
     r->set_contour_clip(clip.get());
   }
 
