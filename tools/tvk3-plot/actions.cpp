@@ -79,6 +79,30 @@ bool same_value(const json& a, const json& b) {
   }
 }
 
+// Makes `to` a copy of `from`, overwriting it in place where both have the
+// same shape (the same keys, arrays of the same length), so that keeping a
+// rendition of the usual shape costs no allocation.
+void copy_in_place(json& to, const json& from) {
+  if (to.type() == from.type() && from.is_object() && to.size() == from.size()) {
+    auto& x = to.get_ref<json::object_t&>();
+    const auto& y = from.get_ref<const json::object_t&>();
+    bool same_keys = true;
+    auto k = y.begin();
+    for (auto i = x.begin(); same_keys && i != x.end(); ++i, ++k) same_keys = i->first == k->first;
+    if (same_keys) {
+      k = y.begin();
+      for (auto i = x.begin(); i != x.end(); ++i, ++k) copy_in_place(i->second, k->second);
+      return;
+    }
+  } else if (to.type() == from.type() && from.is_array() && to.size() == from.size()) {
+    auto& x = to.get_ref<json::array_t&>();
+    const auto& y = from.get_ref<const json::array_t&>();
+    for (std::size_t i = 0; i < y.size(); ++i) copy_in_place(x[i], y[i]);
+    return;
+  }
+  to = from;
+}
+
 struct reader {
   const action_place& where;
   const point_numbers* streamed = nullptr;
@@ -262,7 +286,10 @@ HT_Smart_Pointer<HT_Rendition> rendition_memo::find(const json* given) const {
 void rendition_memo::keep(const json* given, const HT_Smart_Pointer<HT_Rendition>& rendition) {
   m_kept = true;
   m_given = given != nullptr;
-  m_value = given ? *given : json();
+  if (given)
+    copy_in_place(m_value, *given);
+  else
+    m_value = json();
   m_rendition = rendition;
 }
 
