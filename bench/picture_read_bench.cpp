@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     const double parse = median_seconds(runs, [&] {
       tvk3_plot::byte_stream bytes = tvk3_plot::byte_stream::open_file(path);
       null_events events;
-      if (!json::sax_parse(bytes.begin(), tvk3_plot::byte_stream::end(), &events))
+      if (!tvk3_plot::parse_json_events(bytes, &events))
         throw tvk3_plot::usage_error{path + ": not JSON"};
     });
     long actions = 0;

@@ -10,6 +10,8 @@ namespace {
 
 // Room reserved in each new array of an action: a point or a colour.
 constexpr std::size_t small_array = 4;
+// Objects of up to this many members are looked along, not searched.
+constexpr std::size_t few_members = 8;
 
 }  // namespace
 
@@ -37,10 +39,20 @@ void action_builder::key(const std::string& name) {
     m_member = nullptr;
     return;
   }
-  auto& members = m_frames.back().value->get_ref<json::object_t&>();
-  const auto found = members.find(name);
-  m_member = found != members.end() ? &found->second : &members[name];
+  m_member = &member(m_frames.back().value->get_ref<json::object_t&>(), name);
   touch(m_member);
+}
+
+action_builder::json& action_builder::member(json::object_t& members, const std::string& name) {
+  // An action's objects hold a few members: a look along them, comparing
+  // lengths first, is cheaper than a search of the tree.
+  if (members.size() <= few_members) {
+    for (auto& [key, value] : members)
+      if (key.size() == name.size() && key == name) return value;
+    return members[name];
+  }
+  const auto found = members.find(name);
+  return found != members.end() ? found->second : members[name];
 }
 
 void action_builder::touch(json* member) {
@@ -74,7 +86,7 @@ void action_builder::scalar(json::string_t& value) {
 }
 
 void action_builder::scalar(json value) {
-  if (m_points_state == points_state::in_point && value.is_number() && m_points.add(value)) return;
+  // Numbers come through number(); a value that reaches here is no coordinate.
   if (m_points_state != points_state::none) points_to_json();
   m_points_next = false;
   *slot() = std::move(value);

@@ -34,6 +34,12 @@ class action_builder {
   void key(const std::string& name);
   void scalar(json::string_t& value);  // the text is copied, not taken
   void scalar(json value);             // any other scalar
+  // A number: straight into the streamed points when it is a coordinate.
+  template <class Number>
+  void number(Number value) {
+    if (m_points_state == points_state::in_point && m_points.add(value)) return;
+    scalar(json(value));
+  }
   void open(bool object);
   // Returns true when the action itself closed.
   bool close();
@@ -53,6 +59,8 @@ class action_builder {
 
   // The slot the next value goes into: the next element, or the member of the key.
   json* slot();
+  // The member `name` of an object, added (null) when it has none.
+  static json& member(json::object_t& members, const std::string& name);
   void touch(json* member);
   void open_in(json* slot, bool object);
   void close_frame();

@@ -48,15 +48,71 @@ class small_object {
   std::size_t m_count = 0;
 };
 
+// The same value in the same JSON types: 1 and 1.0 are not the same here, as
+// the checks treat them differently, nor are 0.0 and -0.0.
+bool same_value(const json& a, const json& b) {
+  if (a.type() != b.type()) return false;
+  switch (a.type()) {
+    case json::value_t::object: {
+      const auto& x = a.get_ref<const json::object_t&>();
+      const auto& y = b.get_ref<const json::object_t&>();
+      if (x.size() != y.size()) return false;
+      for (auto i = x.begin(), k = y.begin(); i != x.end(); ++i, ++k)
+        if (i->first != k->first || !same_value(i->second, k->second)) return false;
+      return true;
+    }
+    case json::value_t::array: {
+      const auto& x = a.get_ref<const json::array_t&>();
+      const auto& y = b.get_ref<const json::array_t&>();
+      if (x.size() != y.size()) return false;
+      for (std::size_t i = 0; i < x.size(); ++i)
+        if (!same_value(x[i], y[i])) return false;
+      return true;
+    }
+    case json::value_t::number_float: {
+      const double x = a.get<double>();
+      const double y = b.get<double>();
+      return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    default:
+      return a == b;
+  }
+}
+
+// Makes `to` a copy of `from`, overwriting it in place where both have the
+// same shape (the same keys, arrays of the same length), so that keeping a
+// rendition of the usual shape costs no allocation.
+void copy_in_place(json& to, const json& from) {
+  if (to.type() == from.type() && from.is_object() && to.size() == from.size()) {
+    auto& x = to.get_ref<json::object_t&>();
+    const auto& y = from.get_ref<const json::object_t&>();
+    bool same_keys = true;
+    auto k = y.begin();
+    for (auto i = x.begin(); same_keys && i != x.end(); ++i, ++k) same_keys = i->first == k->first;
+    if (same_keys) {
+      k = y.begin();
+      for (auto i = x.begin(); i != x.end(); ++i, ++k) copy_in_place(i->second, k->second);
+      return;
+    }
+  } else if (to.type() == from.type() && from.is_array() && to.size() == from.size()) {
+    auto& x = to.get_ref<json::array_t&>();
+    const auto& y = from.get_ref<const json::array_t&>();
+    for (std::size_t i = 0; i < y.size(); ++i) copy_in_place(x[i], y[i]);
+    return;
+  }
+  to = from;
+}
+
 struct reader {
-  const std::string& where;
+  const action_place& where;
   const point_numbers* streamed = nullptr;
 
   [[noreturn]] void wrong(const std::string& key, const std::string& expected) const {
-    throw usage_error{where + ": \"" + key + "\": expected " + expected};
+    throw usage_error{where.text() + ": \"" + key + "\": expected " + expected};
   }
   const json& need(const json& o, const char* key) const {
-    if (!o.contains(key)) throw usage_error{where + ": \"" + std::string(key) + "\" is missing"};
+    if (!o.contains(key))
+      throw usage_error{where.text() + ": \"" + std::string(key) + "\" is missing"};
     return o[key];
   }
   std::int32_t integer(const json& v, const std::string& key) const {
@@ -124,11 +180,15 @@ struct reader {
     std::size_t next = 0;
     for (HT_DCI_Point& p : out) {
       const std::size_t n = v.size_of(static_cast<std::size_t>(&p - out.data()));
-      p.x = integer(v.coordinate(next++), key);
-      p.y = integer(v.coordinate(next++), key);
-      if (n == 3) p.z = integer(v.coordinate(next++), key);
+      p.x = coordinate(v, next++, key);
+      p.y = coordinate(v, next++, key);
+      if (n == 3) p.z = coordinate(v, next++, key);
     }
     return out;
+  }
+  std::int32_t coordinate(const point_numbers& v, std::size_t index, const std::string& key) const {
+    std::int32_t value;
+    return v.int32_coordinate(index, value) ? value : integer(v.coordinate(index), key);
   }
   std::vector<HT_Point> float_points(const point_numbers& v, const std::string& key) const {
     std::vector<HT_Point> out(v.point_count());
@@ -156,11 +216,21 @@ struct reader {
     return out;
   }
 
-  HT_Smart_Pointer<HT_Rendition> rendition(const json& action) const {
-    HT_Smart_Pointer<HT_Rendition> r(new HT_Rendition());
+  // The action's rendition, shared with the action before when the memo
+  // holds the same.
+  HT_Smart_Pointer<HT_Rendition> rendition(const json& action, rendition_memo* memo) const {
     const auto found = action.find("rendition");
-    if (found == action.end()) return r;
-    const json& o = *found;
+    const json* given = found == action.end() ? nullptr : &*found;
+    if (memo) {
+      if (HT_Smart_Pointer<HT_Rendition> kept = memo->find(given); kept.get()) return kept;
+    }
+    HT_Smart_Pointer<HT_Rendition> r =
+        given ? rendition_of(*given) : HT_Smart_Pointer<HT_Rendition>(new HT_Rendition());
+    if (memo) memo->keep(given, r);
+    return r;
+  }
+  HT_Smart_Pointer<HT_Rendition> rendition_of(const json& o) const {
+    HT_Smart_Pointer<HT_Rendition> r(new HT_Rendition());
     if (!o.is_object()) wrong("rendition", "an object");
     const small_object field(o);
     if (const json* v = field("color")) r->set_color(color(*v, "rendition.color"), true);
@@ -201,24 +271,32 @@ std::shared_ptr<HT_RGB32> optional_color(const reader& in, const json& action) {
 
 }  // namespace
 
-bool point_numbers::add(const json& number) {
-  std::uint8_t& size = m_sizes.back();
-  if (size == 3) return false;
-  ++size;
-  if (number.is_number_unsigned()) {
-    m_bits.push_back(number.get<std::uint64_t>());
-    m_kinds.push_back(kind::unsigned_integer);
-  } else if (number.is_number_integer()) {
-    m_bits.push_back(static_cast<std::uint64_t>(number.get<std::int64_t>()));
-    m_kinds.push_back(kind::integer);
-  } else {
-    std::uint64_t bits;
-    const double d = number.get<double>();
-    std::memcpy(&bits, &d, sizeof bits);
-    m_bits.push_back(bits);
-    m_kinds.push_back(kind::floating);
-  }
-  return true;
+std::string action_place::text() const {
+  std::string t(m_picture);
+  if (m_action_number > 0) t.append(", action ").append(std::to_string(m_action_number));
+  return t;
+}
+
+HT_Smart_Pointer<HT_Rendition> rendition_memo::find(const json* given) const {
+  if (!m_kept || m_given != (given != nullptr)) return {};
+  if (given && !same_value(*given, m_value)) return {};
+  return m_rendition;
+}
+
+void rendition_memo::keep(const json* given, const HT_Smart_Pointer<HT_Rendition>& rendition) {
+  m_kept = true;
+  m_given = given != nullptr;
+  if (given)
+    copy_in_place(m_value, *given);
+  else
+    m_value = json();
+  m_rendition = rendition;
+}
+
+bool point_numbers::add(double number) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &number, sizeof bits);
+  return add(bits, kind::floating);
 }
 
 json point_numbers::coordinate(std::size_t index) const {
@@ -233,37 +311,34 @@ json point_numbers::coordinate(std::size_t index) const {
   return json(d);
 }
 
-prepared_action prepare_action(const json& action, const std::string& where,
-                               const point_numbers* streamed_points) {
+prepared_action prepare_action(const json& action, const action_place& where,
+                               const point_numbers* streamed_points, rendition_memo* memo) {
   const reader in{where, streamed_points};
-  if (!action.is_object() || !action.contains("op") || !action["op"].is_string())
-    throw usage_error{where + ": every action needs a string \"op\""};
-  const std::string op = action["op"].get<std::string>();
-  HT_Smart_Pointer<HT_Rendition> r = in.rendition(action);
+  const auto op_field = action.is_object() ? action.find("op") : action.end();
+  if (op_field == action.end() || !op_field->is_string())
+    throw usage_error{where.text() + ": every action needs a string \"op\""};
+  const std::string& op = op_field->get_ref<const std::string&>();
+  HT_Smart_Pointer<HT_Rendition> r = in.rendition(action, memo);
 
   if (op == "polyline") {
-    auto pts = std::make_shared<std::vector<HT_DCI_Point>>(in.action_points(action));
-    return [r, pts](HT_Renderer_Data& d) {
-      HD_Action_DCI_Polyline(&d, r.get(), static_cast<int>(pts->size()), pts->data());
+    return [r, pts = in.action_points(action)](HT_Renderer_Data& d) {
+      HD_Action_DCI_Polyline(&d, r.get(), static_cast<int>(pts.size()), pts.data());
     };
   }
   if (op == "polygon") {
     auto color = optional_color(in, action);
     if (action.contains("float") && in.boolean(action["float"], "float")) {
-      auto pts = std::make_shared<std::vector<HT_Point>>(in.action_float_points(action));
-      return [r, pts, color](HT_Renderer_Data& d) {
-        HD_Action_DC_Polygon(&d, r.get(), static_cast<int>(pts->size()), pts->data(), color.get());
+      return [r, pts = in.action_float_points(action), color](HT_Renderer_Data& d) {
+        HD_Action_DC_Polygon(&d, r.get(), static_cast<int>(pts.size()), pts.data(), color.get());
       };
     }
-    auto pts = std::make_shared<std::vector<HT_DCI_Point>>(in.action_points(action));
-    return [r, pts, color](HT_Renderer_Data& d) {
-      HD_Action_DCI_Polygon(&d, r.get(), static_cast<int>(pts->size()), pts->data(), color.get());
+    return [r, pts = in.action_points(action), color](HT_Renderer_Data& d) {
+      HD_Action_DCI_Polygon(&d, r.get(), static_cast<int>(pts.size()), pts.data(), color.get());
     };
   }
   if (op == "polytriangle") {
-    auto pts = std::make_shared<std::vector<HT_DCI_Point>>(in.action_points(action));
-    return [r, pts](HT_Renderer_Data& d) {
-      HD_Action_DCI_Polytriangle(&d, r.get(), static_cast<int>(pts->size()), pts->data());
+    return [r, pts = in.action_points(action)](HT_Renderer_Data& d) {
+      HD_Action_DCI_Polytriangle(&d, r.get(), static_cast<int>(pts.size()), pts.data());
     };
   }
   if (op == "dot") {
@@ -283,7 +358,7 @@ prepared_action prepare_action(const json& action, const std::string& where,
     };
   }
   if (op == "image" || op == "shared_image") return prepare_image_action(action, op, where, r);
-  throw usage_error{where + ": unknown action \"" + op + "\""};
+  throw usage_error{where.text() + ": unknown action \"" + op + "\""};
 }
 
 }  // namespace tvk3_plot

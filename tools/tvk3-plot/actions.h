@@ -6,8 +6,11 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "host/renderer.h"
+#include "host/rendition.h"
+#include "host/smart_pointer.h"
 
 namespace tvk3_plot {
 
@@ -27,24 +30,86 @@ class point_numbers {
   }
   void begin_point() { m_sizes.push_back(0); }
   // A coordinate of the point begun last; false when the point holds 3 already.
-  bool add(const nlohmann::json& number);
+  bool add(std::int64_t number) { return add(static_cast<std::uint64_t>(number), kind::integer); }
+  bool add(std::uint64_t number) { return add(number, kind::unsigned_integer); }
+  bool add(double number);
   std::size_t point_count() const { return m_sizes.size(); }
   std::size_t size_of(std::size_t point) const { return m_sizes[point]; }
   // Coordinate `index` of all points in order, as the JSON number it was.
   nlohmann::json coordinate(std::size_t index) const;
+  // The same when it is an integer in the 32-bit range (the usual case, which
+  // needs no JSON value to check); false otherwise.
+  bool int32_coordinate(std::size_t index, std::int32_t& value) const {
+    const std::uint64_t bits = m_bits[index];
+    const kind k = m_kinds[index];
+    const bool fits = k == kind::unsigned_integer
+                          ? bits <= 0x7fffffffu
+                          : k == kind::integer &&
+                                static_cast<std::int64_t>(bits) >= -0x80000000LL &&
+                                static_cast<std::int64_t>(bits) <= 0x7fffffffLL;
+    if (fits) value = static_cast<std::int32_t>(static_cast<std::int64_t>(bits));
+    return fits;
+  }
 
  private:
   enum class kind : std::uint8_t { integer, unsigned_integer, floating };
+  bool add(std::uint64_t bits, kind k) {
+    std::uint8_t& size = m_sizes.back();
+    if (size == 3) return false;
+    ++size;
+    m_bits.push_back(bits);
+    m_kinds.push_back(k);
+    return true;
+  }
   std::vector<std::uint64_t> m_bits;
   std::vector<kind> m_kinds;
   std::vector<std::uint8_t> m_sizes;  // coordinates per point
 };
 
+// Names an action in messages ("<file>: picture P, action A"). The text is
+// only made when a message needs it, not for every action read. The texts it
+// is made from stay the caller's and must outlive it.
+class action_place {
+ public:
+  // A place given whole, e.g. "picture 1, action 3".
+  action_place(const char* whole) : m_picture(whole) {}
+  action_place(const std::string& whole) : m_picture(whole) {}
+  // "<picture>, action <number>".
+  action_place(std::string_view picture, long action_number)
+      : m_picture(picture), m_action_number(action_number) {}
+
+  std::string text() const;
+
+ private:
+  std::string_view m_picture;
+  long m_action_number = 0;  // 0: the picture part is the whole text
+};
+
+// The rendition of the action prepared last, kept so that the next action
+// whose "rendition" is the same value (the usual case: a drawing changes
+// colour now and then, not every action) shares it instead of building and
+// checking its own.
+class rendition_memo {
+ public:
+  // The kept rendition when `given` (the action's "rendition", null when it
+  // has none) is the same as the one it was built from; empty otherwise.
+  HT_Smart_Pointer<HT_Rendition> find(const nlohmann::json* given) const;
+  void keep(const nlohmann::json* given, const HT_Smart_Pointer<HT_Rendition>& rendition);
+
+ private:
+  bool m_kept = false;
+  bool m_given = false;    // the kept one came from a "rendition" (not the default)
+  nlohmann::json m_value;  // that "rendition"
+  HT_Smart_Pointer<HT_Rendition> m_rendition;
+};
+
 // Checks one action's fields and prepares it; throws usage_error naming the
 // action (`where`, e.g. "picture 1, action 3") when it is unknown or its
 // fields are unusable. `streamed_points`, when given, is the action's
-// "points", which `action` then does not hold.
-prepared_action prepare_action(const nlohmann::json& action, const std::string& where,
-                               const point_numbers* streamed_points = nullptr);
+// "points", which `action` then does not hold. `memo`, when given, carries
+// the rendition from one action to the next.
+prepared_action prepare_action(const nlohmann::json& action, const action_place& where,
+                               const point_numbers* streamed_points = nullptr,
+                               rendition_memo* memo = nullptr);
 
 }  // namespace tvk3_plot

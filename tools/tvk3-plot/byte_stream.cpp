@@ -47,7 +47,7 @@ byte_stream byte_stream::open_file(const std::string& path) {
   s.m_file.reset(platform::open_file_for_reading(platform::from_utf8(path)));
   if (!s.m_file) throw cannot_read(path, errno);
   s.m_chunk.resize(chunk_size);
-  s.m_data = s.m_chunk.data();
+  s.m_data = s.m_next = s.m_limit = s.m_chunk.data();
   return s;
 }
 
@@ -55,19 +55,26 @@ byte_stream byte_stream::over_text(std::string_view text, const std::string& nam
   byte_stream s;
   s.m_name = name;
   s.m_text = text;
-  s.m_data = text.data();
-  s.m_size = text.size();
+  s.m_data = s.m_next = text.data();
+  s.m_limit = text.data() + text.size();
   return s;
 }
 
-bool byte_stream::refill() {
-  if (!m_file) return false;
-  m_base += m_size;
-  m_pos = 0;
-  errno = 0;
-  m_size = std::fread(m_chunk.data(), 1, m_chunk.size(), m_file.get());
-  if (m_size == 0 && std::ferror(m_file.get())) throw cannot_read(m_path, errno);
-  return m_size > 0;
+std::char_traits<char>::int_type byte_stream::next_window(input& in) {
+  if (m_reader == &in) m_next = in.m_next;
+  m_reader = &in;
+  if (m_next == m_limit && m_file) {
+    m_base += static_cast<std::uint64_t>(m_limit - m_data);
+    errno = 0;
+    const std::size_t n = std::fread(m_chunk.data(), 1, m_chunk.size(), m_file.get());
+    if (n == 0 && std::ferror(m_file.get())) throw cannot_read(m_path, errno);
+    m_next = m_data;
+    m_limit = m_data + n;
+  }
+  in.m_next = m_next;
+  in.m_limit = m_limit;
+  if (m_next == m_limit) return std::char_traits<char>::eof();
+  return std::char_traits<char>::to_int_type(*in.m_next++);
 }
 
 std::string byte_stream::place(std::uint64_t offset) const {

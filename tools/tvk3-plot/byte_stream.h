@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <iterator>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,58 +28,72 @@ class byte_stream {
 
   const std::string& name() const { return m_name; }
   // How many bytes have been handed out so far.
-  std::uint64_t consumed() const { return m_base + m_pos; }
+  std::uint64_t consumed() const {
+    const char* next = m_reader ? m_reader->m_next : m_next;
+    return m_base + static_cast<std::uint64_t>(next - m_data);
+  }
   // "<name>:<line>:<column>" of a byte already handed out (line and column
   // from 1); the file is read again from its start to count the lines.
   std::string place(std::uint64_t offset) const;
 
-  // An input iterator over the bytes, for the JSON parser. Only a comparison
-  // with end() pulls a new chunk; an iterator is a view of the stream.
-  class iterator {
+  // The bytes as nlohmann's parser pulls them, one call per byte. The input
+  // holds its own window on the current chunk, so that a byte costs a compare
+  // and a load; only at the end of the window does it go to the stream, which
+  // then learns where the input is (the parser keeps its own copy of it) and
+  // so can count the bytes handed out while the parser runs.
+  class input {
    public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = const char&;
-
-    iterator() = default;
-    explicit iterator(byte_stream* stream) : m_stream(stream) {}
-    reference operator*() const { return m_stream->m_data[m_stream->m_pos]; }
-    iterator& operator++() {
-      ++m_stream->m_pos;
-      return *this;
+    using char_type = char;
+    explicit input(byte_stream& stream) : m_stream(&stream) {}
+    input(input&& other) noexcept = default;
+    input(const input&) = delete;
+    input& operator=(const input&) = delete;
+    input& operator=(input&&) = delete;
+    // The stream takes the place of the input back.
+    ~input() {
+      if (m_stream->m_reader == this) m_stream->take_back(*this);
     }
-    void operator++(int) { ++m_stream->m_pos; }
-    // Only the end iterator has no stream.
-    friend bool operator==(const iterator& a, const iterator& b) {
-      return a.at_end() == b.at_end();
+    std::char_traits<char>::int_type get_character() {
+      if (m_next != m_limit) return std::char_traits<char>::to_int_type(*m_next++);
+      return m_stream->next_window(*this);
     }
-    friend bool operator!=(const iterator& a, const iterator& b) { return !(a == b); }
 
    private:
-    bool at_end() const { return !m_stream || !m_stream->has_byte(); }
-    byte_stream* m_stream = nullptr;
+    friend class byte_stream;
+    byte_stream* m_stream;
+    const char* m_next = nullptr;  // empty until the first byte is asked for
+    const char* m_limit = nullptr;
   };
-  iterator begin() { return iterator(this); }
-  static iterator end() { return iterator(); }
 
  private:
   byte_stream() = default;
-  bool has_byte() { return m_pos < m_size || refill(); }
-  // Reads the next chunk; false at the end of the file. Throws usage_error
-  // when the read fails.
-  bool refill();
+  // The input's window is used up: reads the next chunk when needed, gives
+  // the input its new window and hands out the first byte; eof at the end of
+  // the stream. Throws usage_error when the read fails.
+  std::char_traits<char>::int_type next_window(input& in);
+  void take_back(const input& in) {
+    m_next = in.m_next;
+    m_reader = nullptr;
+  }
 
   std::string m_name;
   std::string m_path;  // empty for a text in memory
   std::string_view m_text;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> m_file{nullptr, &std::fclose};
   std::vector<char> m_chunk;
-  const char* m_data = nullptr;
-  std::size_t m_size = 0;
-  std::size_t m_pos = 0;
-  std::uint64_t m_base = 0;  // offset of m_data[0] in the stream
+  const char* m_data = nullptr;   // the current chunk or the text
+  const char* m_next = nullptr;   // its next byte to hand out
+  const char* m_limit = nullptr;  // its end
+  std::uint64_t m_base = 0;       // offset of m_data[0] in the stream
+  const input* m_reader = nullptr;  // the input being read, which holds the place
 };
+
+// Runs the JSON parser over the stream, its events going to `events`
+// (nlohmann's SAX interface); returns what the parser returns.
+template <class Events>
+bool parse_json_events(byte_stream& bytes, Events* events) {
+  return nlohmann::detail::parser<nlohmann::json, byte_stream::input>(byte_stream::input(bytes))
+      .sax_parse(events, true);
+}
 
 }  // namespace tvk3_plot

@@ -30,14 +30,17 @@ std::function<void(int, int)> band_observer;
 constexpr std::int64_t max_buffer_pixels = 50'000'000;
 
 struct field_reader {
-  const std::string& where;
+  const action_place& where;
 
   [[noreturn]] void wrong(const std::string& key, const std::string& expected) const {
-    throw usage_error{where + ": \"" + key + "\": expected " + expected};
+    throw usage_error{where.text() + ": \"" + key + "\": expected " + expected};
   }
-  [[noreturn]] void refuse(const std::string& why) const { throw usage_error{where + ": " + why}; }
+  [[noreturn]] void refuse(const std::string& why) const {
+    throw usage_error{where.text() + ": " + why};
+  }
   const json& need(const json& o, const char* key) const {
-    if (!o.contains(key)) throw usage_error{where + ": \"" + std::string(key) + "\" is missing"};
+    if (!o.contains(key))
+      throw usage_error{where.text() + ": \"" + std::string(key) + "\" is missing"};
     return o[key];
   }
   std::int32_t integer(const json& v, const std::string& key) const {
@@ -325,6 +328,8 @@ prepared_action prepare_shared_image(const field_reader& in, const json& action,
     clip->contours.emplace_back();
     for (const json& p : v) clip->contours.back().push_back(in.float_point(p, "clip"));
     if (clip->contours.back().size() < 3) in.wrong("clip", "at least 3 points");
+    // A rendition of its own: the one given may be shared with other actions.
+    r = HT_Smart_Pointer<HT_Rendition>(new HT_Rendition(*r));
     r->set_contour_clip(clip.get());
   }
 
@@ -361,7 +366,7 @@ void set_band_observer(std::function<void(int, int)> observer) {
 }
 
 prepared_action prepare_image_action(const json& action, const std::string& op,
-                                     const std::string& where,
+                                     const action_place& where,
                                      const HT_Smart_Pointer<HT_Rendition>& rendition) {
   const field_reader in{where};
   if (op == "image") return prepare_buffer_image(in, action, rendition);

@@ -35,7 +35,7 @@ void set_band_observer(std::function<void(int band_number, int band_count)> obse
 // with the rendition the action's "rendition" gave; throws usage_error naming
 // the action (`where`) and the field when it is unusable.
 prepared_action prepare_image_action(const nlohmann::json& action, const std::string& op,
-                                     const std::string& where,
+                                     const action_place& where,
                                      const HT_Smart_Pointer<HT_Rendition>& rendition);
 
 }  // namespace tvk3_plot

@@ -40,9 +40,9 @@ class outline_reader {
 
   bool null() { return scalar(nullptr); }
   bool boolean(bool value) { return scalar(value); }
-  bool number_integer(json::number_integer_t value) { return scalar(value); }
-  bool number_unsigned(json::number_unsigned_t value) { return scalar(value); }
-  bool number_float(json::number_float_t value, const json::string_t&) { return scalar(value); }
+  bool number_integer(json::number_integer_t value) { return number(value); }
+  bool number_unsigned(json::number_unsigned_t value) { return number(value); }
+  bool number_float(json::number_float_t value, const json::string_t&) { return number(value); }
   bool string(json::string_t& value) { return scalar(value); }
   bool binary(json::binary_t&) { return scalar(nullptr); }  // not in JSON text
   bool start_object(std::size_t) { return open(true); }
@@ -101,6 +101,13 @@ class outline_reader {
         break;
     }
     return role::skipped;
+  }
+
+  template <class Number>
+  bool number(Number value) {
+    if (!m_action.building()) return scalar(value);
+    m_action.number(value);
+    return true;
   }
 
   template <class Value>
@@ -191,9 +198,8 @@ class outline_reader {
     if (!a.is_object()) throw missing_op();
     const auto op = a.find("op");
     if (op == a.end() || !op->is_string()) throw missing_op();
-    // The name of the action for messages, built in a buffer that is kept.
-    m_where.assign(m_picture_prefix).append(", action ").append(std::to_string(m_action_number));
-    m_sink.run(prepare_action(a, m_where, m_action.streamed_points()));
+    m_sink.run(prepare_action(a, action_place(m_picture_prefix, m_action_number),
+                              m_action.streamed_points(), &m_renditions));
   }
   usage_error missing_op() const {
     return usage_error{picture_prefix() + ": every action needs a string \"op\""};
@@ -212,13 +218,13 @@ class outline_reader {
   long m_action_number = 0;  // its action being read, from 1
 
   std::string m_picture_prefix;  // "<file>: picture P"
-  std::string m_where;           // "<file>: picture P, action A"
   action_builder m_action;       // the action being read
+  rendition_memo m_renditions;   // the rendition of the action read last
 };
 
 void read_pictures(byte_stream& bytes, const std::string& name, picture_sink& sink) {
   outline_reader reader(bytes, name, sink);
-  json::sax_parse(bytes.begin(), byte_stream::end(), &reader);
+  parse_json_events(bytes, &reader);
   reader.finish();
 }
 
