@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "action_fields.h"
 #include "image_actions.h"
 #include "usage_error.h"
 #include "host/actions.h"
@@ -103,69 +104,9 @@ void copy_in_place(json& to, const json& from) {
   to = from;
 }
 
-struct reader {
-  const action_place& where;
+struct reader : action_fields {
   const point_numbers* streamed = nullptr;
 
-  [[noreturn]] void wrong(const std::string& key, const std::string& expected) const {
-    throw usage_error{where.text() + ": \"" + key + "\": expected " + expected};
-  }
-  const json& need(const json& o, const char* key) const {
-    if (!o.contains(key))
-      throw usage_error{where.text() + ": \"" + std::string(key) + "\" is missing"};
-    return o[key];
-  }
-  std::int32_t integer(const json& v, const std::string& key) const {
-    if (!v.is_number_integer()) wrong(key, "an integer");
-    // Above the signed 64-bit range the value is only held unsigned.
-    if (v.is_number_unsigned() && v.get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max())
-      wrong(key, "an integer in the 32-bit range");
-    const auto n = v.get<std::int64_t>();
-    if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max())
-      wrong(key, "an integer in the 32-bit range");
-    return static_cast<std::int32_t>(n);
-  }
-  double number(const json& v, const std::string& key) const {
-    if (!v.is_number()) wrong(key, "a number");
-    const double d = v.get<double>();
-    if (!std::isfinite(d)) wrong(key, "a finite number");
-    return d;
-  }
-  // A number for a single-precision field: it must fit one.
-  float single(const json& v, const std::string& key) const {
-    const double d = number(v, key);
-    if (std::fabs(d) > std::numeric_limits<float>::max()) wrong(key, "a number in the range of a 32-bit float");
-    return static_cast<float>(d);
-  }
-  bool boolean(const json& v, const std::string& key) const {
-    if (!v.is_boolean()) wrong(key, "true or false");
-    return v.get<bool>();
-  }
-  HT_RGB32 color(const json& v, const std::string& key) const {
-    if (!v.is_array() || v.size() != 3) wrong(key, "[r, g, b]");
-    int c[3];
-    for (int i = 0; i < 3; ++i) {
-      c[i] = integer(v[static_cast<std::size_t>(i)], key);
-      if (c[i] < 0 || c[i] > 255) wrong(key, "colour components from 0 to 255");
-    }
-    return HT_RGB32::rgb(c[0], c[1], c[2]);
-  }
-  HT_DCI_Point point(const json& v, const std::string& key) const {
-    if (!v.is_array() || v.size() < 2 || v.size() > 3) wrong(key, "a point [x, y]");
-    HT_DCI_Point p;
-    p.x = integer(v[0], key);
-    p.y = integer(v[1], key);
-    if (v.size() == 3) p.z = integer(v[2], key);
-    return p;
-  }
-  HT_Point float_point(const json& v, const std::string& key) const {
-    if (!v.is_array() || v.size() < 2 || v.size() > 3) wrong(key, "a point [x, y]");
-    HT_Point p;
-    p.x = single(v[0], key);
-    p.y = single(v[1], key);
-    if (v.size() == 3) p.z = single(v[2], key);
-    return p;
-  }
   std::vector<HT_DCI_Point> points(const json& v, const std::string& key) const {
     if (!v.is_array()) wrong(key, "an array of points");
     std::vector<HT_DCI_Point> out;
@@ -313,7 +254,7 @@ json point_numbers::coordinate(std::size_t index) const {
 
 prepared_action prepare_action(const json& action, const action_place& where,
                                const point_numbers* streamed_points, rendition_memo* memo) {
-  const reader in{where, streamed_points};
+  const reader in{{where}, streamed_points};
   const auto op_field = action.is_object() ? action.find("op") : action.end();
   if (op_field == action.end() || !op_field->is_string())
     throw usage_error{where.text() + ": every action needs a string \"op\""};
