@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "driver_bench_host.h"
 #include "driver/hpgl2_driver.h"
 #include "driver/rt_packbits.h"
 #include "host/actions.h"
@@ -97,76 +98,29 @@ constexpr raster_format formats[] = {{0, 2}, {4, 2}, {0, 3}, {4, 3}};
 const char* const format_names[] = {"monochrome_dithered", "colour_dithered", "grey_contone",
                                     "rgb_contone"};
 
-class bench_host {
+// A driver without physical pens at 600 dpi on an A0 page, in the raster
+// format given.
+class bench_host : public driver_bench_host {
  public:
-  explicit bench_host(raster_format format, int image_mode = 0) {
-    HD_Set_Plotter_IO_Maker([this](const HT_Smart_Pointer<HT_Error_Handler>&) {
-      auto* io = new HT_Null_Plotter_IO();
-      m_io.reset(io);
-      return static_cast<HT_Plotter_IO*>(io);
-    });
-    load_identity();
-    m_definition.reset(new HT_Std_Plotter_Definition(m_handler));
-    HT_Smart_Pointer<HT_Plotter_Class_Factory> any = m_definition->get_class_factory();
-    auto* factory = dynamic_cast<HT_Std_Plotter_Class_Factory*>(any.get());
-    HT_Smart_Pointer<HT_Plotter_Capabilities> caps(
-        factory->HD_Create_Plotter_Capabilities(u"", u"", u""));
-    HT_Smart_Pointer<HT_Plotter_Configuration> config(
-        factory->HD_Create_Plotter_Configuration(u"", u"", u""));
-    caps->get_phys_pen_capabilities()->set_physical_pen_count(0);
-    config->get_media_configuration()->set_media_area({0, 841, 0, 1189});
-    add_long(*config, u"Emulation", 1);
-    HT_Smart_Pointer<HT_ResColorMem_Configuration> rcm = config->get_res_color_mem_configuration();
-    rcm->set_resolution(600, 600);
-    rcm->set_kind(format.kind);
-    rcm->set_entry_name(HT_String(u"E"));
-    rcm->set_selector(0);
-    rcm->set_image_modes(image_mode, image_mode);
-    HT_ResColorMem entry;
-    entry.name = HT_String(u"E");
-    entry.item_keys = {HT_String(u"k")};
-    caps->get_res_color_mem_capabilities()->entries().push_back(entry);
-    caps->get_res_color_mem_capabilities()->color_descriptions().push_back(
-        HT_Color_Description{HT_String(u"k"), format.format_code, false});
-    m_definition->set_plotter_capabilities(caps.get());
-    m_definition->set_plotter_configuration(config.get());
-    m_driver.reset(new HPGL2_Driver());
-    m_driver->set_error_handler(m_handler);
-    m_driver->set_plotter_definition(m_definition.get());
-    m_driver->establish_all();
-    m_driver->begin_picture_all(HT_Document_Info{});
-  }
-  ~bench_host() {
-    m_driver->end_picture_all();
-    m_driver.reset();
-    HD_Set_Plotter_IO_Maker(nullptr);
-  }
-  bench_host(const bench_host&) = delete;
-  bench_host& operator=(const bench_host&) = delete;
-  HPGL2_Driver& driver() { return *m_driver; }
-  std::uint64_t bytes() const { return m_io ? m_io->bytes_written() : 0; }
-
- private:
-  static void add_long(HT_Plotter_Configuration& config, const char16_t* name, int value) {
-    HT_Smart_Pointer<HT_Custom_Config_Item> item(new HT_Std_Custom_Config_Item());
-    item->set_name(HT_String(name));
-    HT_Smart_Pointer<HT_Custom_Data> data(new HT_Std_Long_Custom_Data(value));
-    item->set_data(data.get());
-    config.get_custom_configuration()->add(item.get());
-  }
-  static void load_identity() {
-    if (tvk3::module_instance()) return;
-    char16_t buffer[4096] = {};
-    const std::uint32_t n = platform::get_module_file_name(nullptr, buffer, 4096);
-    std::u16string folder(buffer, n);
-    folder = folder.substr(0, folder.find_last_of(u"/\\") + 1);
-    tvk3::set_module_instance(platform::load_library(folder + u"tvk3_test_identity.so"));
-  }
-
-  HT_Smart_Pointer<HT_Error_Handler> m_handler{new HT_Error_Handler()};
-  HT_Smart_Pointer<HT_Std_Plotter_Definition> m_definition;
-  HT_Smart_Pointer<HPGL2_Driver> m_driver;
-  HT_Smart_Pointer<HT_Null_Plotter_IO> m_io;
+  explicit bench_host(raster_format format, int image_mode = 0)
+      : driver_bench_host([&](HT_Plotter_Capabilities& caps, HT_Plotter_Configuration& config) {
+          caps.get_phys_pen_capabilities()->set_physical_pen_count(0);
+          config.get_media_configuration()->set_media_area({0, 841, 0, 1189});
+          add_long(config, u"Emulation", 1);
+          HT_Smart_Pointer<HT_ResColorMem_Configuration> rcm =
+              config.get_res_color_mem_configuration();
+          rcm->set_resolution(600, 600);
+          rcm->set_kind(format.kind);
+          rcm->set_entry_name(HT_String(u"E"));
+          rcm->set_selector(0);
+          rcm->set_image_modes(image_mode, image_mode);
+          HT_ResColorMem entry;
+          entry.name = HT_String(u"E");
+          entry.item_keys = {HT_String(u"k")};
+          caps.get_res_color_mem_capabilities()->entries().push_back(entry);
+          caps.get_res_color_mem_capabilities()->color_descriptions().push_back(
+              HT_Color_Description{HT_String(u"k"), format.format_code, false});
+        }) {}
 };
 
 row_maker content_of(std::int64_t which) { return which == 0 ? &drawing_row : &noise_row; }

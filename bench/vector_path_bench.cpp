@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "description/optional_commands.h"
+#include "driver_bench_host.h"
 #include "driver/hpgl2_driver.h"
 #include "host/actions.h"
 #include "host/class_factory.h"
@@ -21,72 +22,26 @@
 
 namespace {
 
-// The driver with a host definition and a discarding channel.
-class bench_host {
+// A driver with eight physical pens on an A0 page; polylines in the
+// absolute form or, with the optional command bit, the encoded form.
+class bench_host : public driver_bench_host {
  public:
-  explicit bench_host(bool encoded) {
-    HD_Set_Plotter_IO_Maker([this](const HT_Smart_Pointer<HT_Error_Handler>&) {
-      auto* io = new HT_Null_Plotter_IO();
-      m_io.reset(io);
-      return static_cast<HT_Plotter_IO*>(io);
-    });
-    load_identity();
-    m_definition.reset(new HT_Std_Plotter_Definition(m_handler));
-    HT_Smart_Pointer<HT_Plotter_Class_Factory> any = m_definition->get_class_factory();
-    auto* factory = dynamic_cast<HT_Std_Plotter_Class_Factory*>(any.get());
-    HT_Smart_Pointer<HT_Plotter_Capabilities> caps(factory->HD_Create_Plotter_Capabilities(u"", u"", u""));
-    HT_Smart_Pointer<HT_Plotter_Configuration> config(factory->HD_Create_Plotter_Configuration(u"", u"", u""));
-    caps->get_phys_pen_capabilities()->set_physical_pen_count(8);
-    config->get_media_configuration()->set_media_area({0, 841, 0, 1189});
-    add_long(*config, u"Emulation", 1);
-    add_long(*config, u"GraySW", 0);
-    add_long(*config, u"CanDoGraySW", 1);
-    if (encoded) {
-      HT_Smart_Pointer<HT_Custom_Capability> cap(new HT_Custom_Capability());
-      cap->set_name(HT_String(tvk3::optional_commands::hpgl2_capability));
-      HT_Smart_Pointer<HT_Custom_Data> bits(new HT_Std_Long_Custom_Data(tvk3::optional_commands::encoded_polylines));
-      cap->set_value(bits.get());
-      caps->get_custom_capabilities()->add(cap.get());
-    }
-    m_definition->set_plotter_capabilities(caps.get());
-    m_definition->set_plotter_configuration(config.get());
-    m_driver.reset(new HPGL2_Driver());
-    m_driver->set_error_handler(m_handler);
-    m_driver->set_plotter_definition(m_definition.get());
-    m_driver->establish_all();
-    m_driver->begin_picture_all(HT_Document_Info{});
-  }
-  ~bench_host() {
-    m_driver->end_picture_all();
-    m_driver.reset();
-    HD_Set_Plotter_IO_Maker(nullptr);
-  }
-  HPGL2_Driver& driver() { return *m_driver; }
-  std::uint64_t bytes() const { return m_io ? m_io->bytes_written() : 0; }
-
- private:
-  static void add_long(HT_Plotter_Configuration& config, const char16_t* name, int value) {
-    HT_Smart_Pointer<HT_Custom_Config_Item> item(new HT_Std_Custom_Config_Item());
-    item->set_name(HT_String(name));
-    HT_Smart_Pointer<HT_Custom_Data> data(new HT_Std_Long_Custom_Data(value));
-    item->set_data(data.get());
-    config.get_custom_configuration()->add(item.get());
-  }
-  // The driver's own definition reads the model file beside the module
-  // instance: the test identity library of the build.
-  static void load_identity() {
-    if (tvk3::module_instance()) return;
-    char16_t buffer[4096] = {};
-    const std::uint32_t n = platform::get_module_file_name(nullptr, buffer, 4096);
-    std::u16string folder(buffer, n);
-    folder = folder.substr(0, folder.find_last_of(u"/\\") + 1);
-    tvk3::set_module_instance(platform::load_library(folder + u"tvk3_test_identity.so"));
-  }
-
-  HT_Smart_Pointer<HT_Error_Handler> m_handler{new HT_Error_Handler()};
-  HT_Smart_Pointer<HT_Std_Plotter_Definition> m_definition;
-  HT_Smart_Pointer<HPGL2_Driver> m_driver;
-  HT_Smart_Pointer<HT_Null_Plotter_IO> m_io;
+  explicit bench_host(bool encoded)
+      : driver_bench_host([encoded](HT_Plotter_Capabilities& caps, HT_Plotter_Configuration& config) {
+          caps.get_phys_pen_capabilities()->set_physical_pen_count(8);
+          config.get_media_configuration()->set_media_area({0, 841, 0, 1189});
+          add_long(config, u"Emulation", 1);
+          add_long(config, u"GraySW", 0);
+          add_long(config, u"CanDoGraySW", 1);
+          if (encoded) {
+            HT_Smart_Pointer<HT_Custom_Capability> cap(new HT_Custom_Capability());
+            cap->set_name(HT_String(tvk3::optional_commands::hpgl2_capability));
+            HT_Smart_Pointer<HT_Custom_Data> bits(
+                new HT_Std_Long_Custom_Data(tvk3::optional_commands::encoded_polylines));
+            cap->set_value(bits.get());
+            caps.get_custom_capabilities()->add(cap.get());
+          }
+        }) {}
 };
 
 std::vector<HT_DCI_Point> zigzag(int count) {
