@@ -287,6 +287,11 @@ class HPGL2_Driver : public HT_Plotter_Device_Data {
   };
   bool place_buffer_image(const HT_DCI_Point& start, const HT_DCI_Point& end, int row_bytes,
                           const unsigned char* pixels, buffer_image& placed) const;
+  // The raster block of a placed pixel buffer of one byte-wide unit per
+  // pixel group (bitonal bytes or palette indices): rows from the last to the
+  // first, each reversed byte for byte, sent as `kind`.
+  void send_reversed_byte_rows(const buffer_image& image, int row_bytes,
+                               const unsigned char* pixels, int kind);
 
   HT_Smart_Pointer<HT_Plotter_IO> m_plotter_io;
   std::uint32_t m_optional_hpgl2_cmds = 0;

@@ -110,16 +110,8 @@ bool send_buffer_rows(HPGL2_Driver& d, const unsigned char* pixels, int row_byte
 }
 }  // namespace
 
-void HPGL2_Driver::draw_bitonal_buffer(const HT_Rendition* rendition, const HT_DCI_Point& start,
-                                       const HT_DCI_Point& end, int row_bytes,
-                                       const unsigned char* pixels, int format) {
-  if (format != m_current_options.bitonal_format()) {
-    HD_Standard_Draw_DCI_Bitonal_Image(this, rendition, &start, &end, row_bytes, pixels, format);
-    return;
-  }
-  buffer_image image{};
-  if (!place_buffer_image(start, end, row_bytes, pixels, image)) return;
-  move_to_image_corner(image.corner_x, image.corner_y, 0);
+void HPGL2_Driver::send_reversed_byte_rows(const buffer_image& image, int row_bytes,
+                                           const unsigned char* pixels, int kind) {
   begin_raster(image.width, image.height, tvk3::destination_size(image.width, m_units_per_inch_x),
                tvk3::destination_size(image.height, m_units_per_inch_y), m_units_per_inch_x);
   allocate_row_buffer(row_bytes);
@@ -130,10 +122,25 @@ void HPGL2_Driver::draw_bitonal_buffer(const HT_Rendition* rendition, const HT_D
       [length](const unsigned char* row, unsigned char* out) {
         std::reverse_copy(row, row + length, out);
       },
-      [this, row_bytes](const unsigned char* row) { send_raster_row(row_bytes, row, 1, 0, 0, 0); });
+      [this, row_bytes, kind](const unsigned char* row) {
+        send_raster_row(row_bytes, row, kind, 0, 0, 0);
+      });
   free_row_buffer();
   end_raster();
   if (!done) abort_picture();
+}
+
+void HPGL2_Driver::draw_bitonal_buffer(const HT_Rendition* rendition, const HT_DCI_Point& start,
+                                       const HT_DCI_Point& end, int row_bytes,
+                                       const unsigned char* pixels, int format) {
+  if (format != m_current_options.bitonal_format()) {
+    HD_Standard_Draw_DCI_Bitonal_Image(this, rendition, &start, &end, row_bytes, pixels, format);
+    return;
+  }
+  buffer_image image{};
+  if (!place_buffer_image(start, end, row_bytes, pixels, image)) return;
+  move_to_image_corner(image.corner_x, image.corner_y, 0);
+  send_reversed_byte_rows(image, row_bytes, pixels, 1);
 }
 
 void HPGL2_Driver::draw_index8_buffer(const HT_Rendition*, const HT_DCI_Point& start,
@@ -152,19 +159,7 @@ void HPGL2_Driver::draw_index8_buffer(const HT_Rendition*, const HT_DCI_Point& s
     const HT_RGB32 c = palette.in_use(i) ? palette.entry(i).color : HT_RGB32::rgb(0, 0, 0);
     set_raster_palette_entry(c.r, c.g, c.b, i);
   }
-  begin_raster(image.width, image.height, tvk3::destination_size(image.width, m_units_per_inch_x),
-               tvk3::destination_size(image.height, m_units_per_inch_y), m_units_per_inch_x);
-  allocate_row_buffer(row_bytes);
-  const auto length = static_cast<std::size_t>(row_bytes);
-  const bool done = send_buffer_rows(
-      *this, pixels, row_bytes, image.height, m_raster.row_buffer.data(),
-      [length](const unsigned char* row, unsigned char* out) {
-        std::reverse_copy(row, row + length, out);
-      },
-      [this, row_bytes](const unsigned char* row) { send_raster_row(row_bytes, row, 8, 0, 0, 0); });
-  free_row_buffer();
-  end_raster();
-  if (!done) abort_picture();
+  send_reversed_byte_rows(image, row_bytes, pixels, 8);
 }
 
 void HPGL2_Driver::draw_rgb32_buffer(const HT_Rendition*, const HT_DCI_Point& start,

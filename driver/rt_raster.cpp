@@ -223,15 +223,7 @@ void HPGL2_Driver::send_component_rows(int count) {
   if (!m_raster.contone) {
     dither_row(m_raster.dither_row, count, m_raster.colour);
     ++m_raster.dither_row;
-    const std::size_t plane = (n + 7) / 8;
-    if (m_raster.colour) {
-      send_always(command("\x1b*b0m0V"));                             // an empty first plane
-      send_raster_bytes(m_raster_rows.planes[0].data(), plane, 'V');  // cyan
-      send_raster_bytes(m_raster_rows.planes[1].data(), plane, 'V');  // magenta
-      send_raster_bytes(m_raster_rows.planes[2].data(), plane, 'W');  // yellow
-    } else {
-      send_raster_bytes(m_raster_rows.planes[0].data(), plane, 'W');  // the grey plane
-    }
+    send_planes(n);
     return;
   }
   if (!m_raster.colour) {
