@@ -88,6 +88,15 @@ int run_inspect(const inspect_request& request, std::FILE* out, std::FILE* err) 
   int status = 0;
 #if defined(TVK3_HAVE_CAIRO)
   if (pages) {
+    // Further passes draw the bands the first one did not.
+    while (pages->next_pass()) {
+      job_reader again(byte_source::open_file(request.job_path));
+      while (!pages->pass_done() && again.next(c)) pages->take(c, again.raster());
+      if (again.source_failed()) {
+        std::fprintf(err, "tvk3-inspect: reading %s failed\n", request.job_path.c_str());
+        return 2;
+      }
+    }
     std::string error;
     if (!pages->finish(error)) {
       std::fprintf(err, "tvk3-inspect: %s\n", error.c_str());

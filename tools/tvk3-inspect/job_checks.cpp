@@ -74,6 +74,7 @@ void job_checker::add(topic t, std::uint64_t offset, std::string text) {
 }
 
 void job_checker::take(const job_command& c) {
+  m_placement.take(c, m_page);
   if (!c.problem.empty() && c.kind != command_kind::encoded_end) {
     const char* what = c.kind == command_kind::unknown_bytes ? "unreadable bytes: " : "";
     add(topic::reader, c.offset, what + c.problem);
@@ -395,6 +396,35 @@ void job_checker::end_block(std::uint64_t offset, const char* why) {
   if (m_rows != m_announced_rows)
     add(topic::raster, m_block_offset,
         "raster block with " + std::to_string(m_rows) + " rows, where ESC*r#T announced " + std::to_string(m_announced_rows));
+  // The block's rectangle on the sheet, with the rows it announced or sent, whichever is more.
+  const raster_block& b = m_placement.block();
+  if (!m_page.has_page() || b.width <= 0) return;
+  const double rows = static_cast<double>(std::max<std::int64_t>(m_rows, b.height));
+  const double a1 = b.a0 + b.column * static_cast<double>(b.width), f1 = b.f0 + b.row * rows;
+  const double slack = m_tolerance + std::max(b.column, b.row);
+  const bool inside = b.a0 >= -slack && b.f0 >= -slack && a1 <= m_page.sheet_width() + slack && f1 <= m_page.sheet_length() + slack;
+  if (!inside)
+    add(topic::raster, m_block_offset,
+        "raster block reaches beyond the sheet: it covers " + number(b.a0) + " to " + number(a1) + " across and " + number(b.f0) + " to " +
+            number(f1) + " along, the sheet " + number(m_page.sheet_width()) + " by " + number(m_page.sheet_length()) + " plotter units");
+}
+
+// Values of RTL commands the published rules do not allow.
+void job_checker::rtl_values(const job_command& c) {
+  if (c.kind == command_kind::payload && c.is_escape("*v", 'W')) {
+    const std::string why =
+        image_configuration_fault(c.declared, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(c.text.data()), c.text.size()));
+    if (!why.empty()) add(topic::raster, c.offset, "configure image data ESC*v#W refused: " + why + "; the configuration in effect stays");
+    return;
+  }
+  if (c.kind != command_kind::escape || c.group[0] != '*' || c.group[1] != 't') return;
+  for (const escape_part& part : c.parts) {
+    const char l = part.letter >= 'a' ? static_cast<char>(part.letter - 32) : part.letter;
+    if ((l == 'H' || l == 'V') && part.has_value && part.value <= 0)
+      add(topic::raster, c.offset,
+          std::string("destination ") + (l == 'H' ? "width ESC*t#H" : "height ESC*t#V") + " of " + number(part.value) +
+              " decipoints: a destination size must be positive");
+  }
 }
 
 void job_checker::close_rtl(std::uint64_t offset, const char* why) {
@@ -430,6 +460,7 @@ void job_checker::rtl(const job_command& c) {
     return;
   }
   if (c.kind != command_kind::escape && c.kind != command_kind::payload) return;
+  rtl_values(c);
   if (c.group[0] == '%' && c.group[1] == 0 && !c.parts.empty()) {
     const char l = c.parts.back().letter;
     m_reported_no_rtl = false;

@@ -3,7 +3,9 @@
 // emulation switch), HP-GL/2 (unknown mnemonics, parameters out of range,
 // undefined pens, coordinates off the page, unterminated polygons and
 // encoded polylines) and HP RTL (blocks, palette push and pop, row lengths,
-// rows against the announced height, no HP-GL/2 inside a block). Findings
+// rows against the announced height, no HP-GL/2 inside a block, image
+// configurations the published rules refuse, destination sizes that are
+// not positive, raster that reaches beyond the sheet). Findings
 // carry the byte offset of the command at fault. Memory stays flat: repeated
 // findings of one kind are counted once a few have been kept.
 #pragma once
@@ -16,6 +18,7 @@
 #include "job_command.h"
 #include "page_geometry.h"
 #include "pen_table.h"
+#include "raster_placement.h"
 
 namespace tvk3::inspect {
 
@@ -49,6 +52,7 @@ class job_checker {
   void end_page(std::uint64_t offset, const char* why);
   void end_block(std::uint64_t offset, const char* why);
   void close_rtl(std::uint64_t offset, const char* why);
+  void rtl_values(const job_command& c);
 
   std::vector<finding> m_findings;
   std::array<std::uint64_t, static_cast<std::size_t>(topic::count)> m_counts{};
@@ -89,6 +93,7 @@ class job_checker {
   int m_first_row_planes = 0;
   int m_palette_depth = 0;
   std::uint64_t m_push_offset = 0;
+  raster_placement m_placement;
 };
 
 }  // namespace tvk3::inspect

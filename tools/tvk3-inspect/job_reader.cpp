@@ -114,6 +114,27 @@ bool job_command::is_escape(const char* grp, char final_letter) const {
   return !parts.empty() && parts.back().letter == final_letter;
 }
 
+std::string image_configuration_fault(std::uint64_t length, std::span<const std::uint8_t> head) {
+  if (length != 6) return "configure image data of " + std::to_string(length) + " bytes: the short form has 6";
+  if (head.size() < 6) return "configure image data cut off";
+  const int space = head[0], encoding = head[1], index_bits = head[2];
+  if (space > 1) return "colour space " + std::to_string(space) + " (0 device RGB and 1 device CMY are defined)";
+  if (encoding > 3) return "pixel encoding " + std::to_string(encoding) + " (0 to 3 are defined)";
+  if (encoding == 0 && (index_bits < 1 || index_bits > 8))
+    return "bits per index " + std::to_string(index_bits) + " indexed by plane (1 to 8 are allowed)";
+  if (encoding == 1 && index_bits != 1 && index_bits != 2 && index_bits != 4 && index_bits != 8)
+    return "bits per index " + std::to_string(index_bits) + " indexed by pixel (1, 2, 4 or 8 are allowed)";
+  for (std::size_t k = 3; k < 6; ++k) {
+    const int b = head[k];
+    const bool ok = encoding <= 1 ? (b >= 1 && b <= 8) : encoding == 2 ? b == 1 : b == 8;
+    if (!ok) {
+      const char* allowed = encoding <= 1 ? "1 to 8 indexed" : encoding == 2 ? "1 direct by plane" : "8 direct by pixel";
+      return "bits per primary " + std::to_string(b) + " (" + allowed + ")";
+    }
+  }
+  return {};
+}
+
 std::uint64_t raster_setup::plane_length() const {
   if (width <= 0) return 0;
   const std::uint64_t bits = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bits_per_plane_pixel);
@@ -825,27 +846,30 @@ void job_reader::skip_payload(job_command& c, std::uint64_t count) {
     left -= n;
   }
   if (left > 0) c.problem = "data cut off: " + std::to_string(count - left) + " of " + std::to_string(count) + " bytes";
-  if (c.group[0] == '*' && c.group[1] == 'v' && count >= 6 && c.text.size() >= 6) {
-    // Configure image data: colour space, pixel encoding, bits per index, bits per primary.
+  if (c.group[0] == '*' && c.group[1] == 'v' && upper(c.parts.back().letter) == 'W' && left == 0) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(c.text.data());
+    if (!image_configuration_fault(count, std::span<const std::uint8_t>(bytes, c.text.size())).empty()) return;
     m_raster.configured = true;
-    for (std::size_t i = 0; i < 6; ++i) m_raster.config[i] = static_cast<std::uint8_t>(c.text[i]);
-    const int encoding = m_raster.config[1];
+    ++m_raster.configurations;
+    for (std::size_t i = 0; i < 6; ++i) m_raster.config[i] = bytes[i];
     const int index_bits = m_raster.config[2];
-    const int pixel_bits = m_raster.config[3] + m_raster.config[4] + m_raster.config[5];
-    if (encoding == 0) {
-      m_raster.planes = std::clamp(index_bits, 1, 8);
-      m_raster.bits_per_plane_pixel = 1;
-    } else if (encoding == 1) {
-      m_raster.planes = 1;
-      // A bits-per-index outside 1, 2, 4, 8 is read as one byte per pixel,
-      // as the printer family reads its own grey contone configuration.
-      m_raster.bits_per_plane_pixel = (index_bits == 1 || index_bits == 2 || index_bits == 4 || index_bits == 8) ? index_bits : 8;
-    } else if (encoding == 2) {
-      m_raster.planes = 3;
-      m_raster.bits_per_plane_pixel = 1;
-    } else {
-      m_raster.planes = 1;
-      m_raster.bits_per_plane_pixel = std::clamp(pixel_bits, 1, 48);
+    switch (m_raster.encoding()) {
+      case raster_setup::indexed_by_plane:
+        m_raster.planes = index_bits;
+        m_raster.bits_per_plane_pixel = 1;
+        break;
+      case raster_setup::indexed_by_pixel:
+        m_raster.planes = 1;
+        m_raster.bits_per_plane_pixel = index_bits;
+        break;
+      case raster_setup::direct_by_plane:
+        m_raster.planes = 3;
+        m_raster.bits_per_plane_pixel = 1;
+        break;
+      default:
+        m_raster.planes = 1;
+        m_raster.bits_per_plane_pixel = 24;
+        break;
     }
   }
 }

@@ -17,6 +17,8 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "byte_source.h"
@@ -26,16 +28,35 @@ namespace tvk3::inspect {
 
 // The raster configuration in effect, as the reader derives it from the RTL
 // commands; plane_length() is the length every decoded plane must have.
+// Until a configure-image-data command (ESC*v#W) is taken, pixels are
+// indexed by plane, one bit per pixel in each plane the row carries.
 struct raster_setup {
   std::int64_t width = 0;             // ESC*r#S: source pixels per row
   std::int64_t height = 0;            // ESC*r#T: rows announced
   int planes = 0;                     // planes per row (0: not fixed by the configuration)
   int bits_per_plane_pixel = 1;       // bits one pixel takes in one plane
-  bool configured = false;            // an ESC*v#W configuration was given
-  std::array<std::uint8_t, 6> config{};  // its bytes
+  bool configured = false;            // an ESC*v#W configuration was taken
+  std::uint64_t configurations = 0;   // how many were taken since the start (each resets the palette)
+  std::array<std::uint8_t, 6> config{};  // the bytes of the one in effect
   int method = 0;                     // ESC*b#M
   std::uint64_t plane_length() const;
+
+  // The configuration's fields (meaningful when configured).
+  enum encoding_mode : int { indexed_by_plane = 0, indexed_by_pixel = 1, direct_by_plane = 2, direct_by_pixel = 3 };
+  int colour_space() const { return configured ? config[0] : 0; }  // 0 device RGB, 1 device CMY
+  int encoding() const { return configured ? int{config[1]} : int{indexed_by_plane}; }
+  int bits_per_index() const { return configured ? config[2] : planes; }
+  int bits_per_primary(int k) const { return configured ? config[static_cast<std::size_t>(3 + k)] : 8; }
 };
+
+// Why a configure-image-data command of length bytes (the first of them in
+// head) is refused by the published rules, or an empty text when it is
+// taken: only the six-byte short form, colour space 0 (device RGB) or 1
+// (device CMY), pixel encoding 0 to 3, bits per index 1 to 8 indexed by
+// plane and 1, 2, 4 or 8 indexed by pixel, bits per primary 1 to 8 for the
+// indexed encodings, 1 direct by plane and 8 direct by pixel. A refused
+// configuration leaves the one in effect, and the palette, as they were.
+std::string image_configuration_fault(std::uint64_t length, std::span<const std::uint8_t> head);
 
 class job_reader {
  public:

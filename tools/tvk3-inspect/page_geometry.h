@@ -59,6 +59,22 @@ class page_geometry {
   // A frame point of the given rotation turned into the frame of another.
   frame_point turn(frame_point p, int from_rotation, int to_rotation) const;
 
+  // The sheet itself: PS gives its length (along the media feed) and its
+  // width (across the media). A sheet point (a, f) lies a plotter units
+  // across and f along the sheet from the corner where RTL's logical page
+  // begins; RTL columns run along a, rows along f. The frame before rotation
+  // has its X axis along the longer side: along the feed when the length is
+  // the longer side (X = f, Y = a), else across the media, from the far edge
+  // (X = width - a, Y = f).
+  double sheet_width() const { return m_width; }
+  double sheet_length() const { return m_length; }
+  frame_point frame_to_sheet(frame_point p) const {
+    const frame_point b = turn(p, m_rotation, 0);
+    return m_length > m_width ? frame_point{b.y, b.x} : frame_point{m_width - b.x, b.y};
+  }
+  // A user-unit point on the sheet.
+  frame_point to_sheet(double ux, double uy) const { return frame_to_sheet(to_frame(ux, uy)); }
+
  private:
   void default_points();
 

@@ -15,7 +15,8 @@
 
 #include "page_geometry.h"
 #include "pen_table.h"
-#include "png_resolution.h"
+#include "png_stream.h"
+#include "raster_placement.h"
 
 namespace tvk3::inspect {
 namespace {
@@ -24,7 +25,29 @@ constexpr double plotter_units_per_inch = 1016;
 constexpr double pi = 3.14159265358979323846;
 constexpr std::size_t max_path_points = 20000;     // a long polyline is stroked in pieces
 constexpr std::size_t max_polygon_points = 1000000;  // polygon buffer limit
-constexpr std::int64_t max_raster_width = 1 << 16;
+constexpr std::int64_t max_raster_width = 1 << 20;  // source pixels of a row that are drawn
+constexpr int max_page_width_px = 32767;              // the widest band Cairo can draw
+constexpr std::size_t band_budget = 24u << 20;        // bytes of one band surface
+
+// Raster operation codes: 252 (source or pattern), 168 (destination and
+// (source or pattern)), the codes MC0 and MC1 give.
+constexpr int rop_source = 252;
+constexpr int rop_merge = 168;
+
+// A raster operation of three operands on 0xRRGGBB words, bit by bit: bit k
+// of the code is the result for pattern bit (k >> 2), source bit (k >> 1 & 1)
+// and destination bit (k & 1).
+std::uint32_t raster_operation(int code, std::uint32_t d, std::uint32_t s, std::uint32_t p) {
+  std::uint32_t out = 0;
+  for (int k = 0; k < 8; ++k) {
+    if (((code >> k) & 1) == 0) continue;
+    out |= ((k & 4) != 0 ? p : ~p) & ((k & 2) != 0 ? s : ~s) & ((k & 1) != 0 ? d : ~d);
+  }
+  return out & 0xFFFFFFu;
+}
+
+constexpr std::uint32_t white_word = 0xFFFFFFu;
+constexpr std::uint32_t skipped = 0x1000000u;  // a source pixel that leaves the page as it is
 
 // The fixed line types 1..8 in per cent of the pattern length: dash, gap, ...
 struct line_pattern {
@@ -78,28 +101,19 @@ bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes)
   return std::rename(partial.c_str(), path.c_str()) == 0;
 }
 
-}  // namespace
-
-struct page_preview::state {
-  preview_options options;
+// What one pass over the job builds up as it reads; every pass starts from
+// it anew.
+struct pass_state {
   double scale = 0;  // pixels per plotter unit
   int page = 1;      // the page being read
-  int written = 0;
-  std::string error;
-
   page_geometry geometry;
   pen_table pens;
 
-  // The page surface, made at the page's first mark.
+  // The band surface, made at the target page's first mark.
   cairo_surface_t* png_surface = nullptr;
   cairo_surface_t* svg_surface = nullptr;
-  std::vector<std::uint8_t> svg_bytes;
   cairo_t* cr = nullptr;
-  int width_px = 0, height_px = 0;
-  int view_rotation = 0;
   std::uint64_t commands = 0;
-  std::chrono::steady_clock::time_point page_start;
-  bool progress_shown = false;
 
   // Line attributes.
   double line_type = 0;  // 0 solid (LT without parameters)
@@ -120,55 +134,84 @@ struct page_preview::state {
   std::size_t polygon_points = 0;
 
   // RTL raster.
-  double raster_x = 0, raster_y = 0;  // pen position when RTL was entered (user units)
-  std::vector<rgb> palette = std::vector<rgb>(256);
-  std::vector<std::vector<rgb>> palette_stack;
+  raster_placement placement;
+  std::vector<pen_table::palette> palette_stack;
   double component[3] = {0, 0, 0};
-  bool transparent = false;
-  double destination_w = 0, destination_h = 0, resolution = 0;
-  bool in_block = false;
-  std::int64_t row = 0;
+  std::uint64_t configurations_seen = 0;
+  bool source_transparent = true;   // ESC*v#N (and TR): white source pixels leave the page as it is
+  bool pattern_transparent = true;  // ESC*v#O
+  int rop = rop_source;             // MC
+  std::uint32_t foreground = 0;     // ESC*v#S: the pattern's colour (solid)
   std::vector<std::vector<std::uint8_t>> planes;
+  std::vector<std::uint32_t> row_colours;
+  // Which source column each pixel column of the page shows (-1: none), for
+  // the block that starts at block_key.
+  std::vector<std::int32_t> column_of;
+  int first_column_px = 0;
+  std::uint64_t block_key = 0, column_key = ~std::uint64_t{0};
+};
 
-  bool drawing_this_page() const { return options.page == 0 || options.page == page; }
+}  // namespace
 
-  frame_point to_pixels(double ux, double uy) const {
-    frame_point f = geometry.to_frame(ux, uy);
-    f = geometry.turn(f, geometry.rotation(), view_rotation);
-    return {f.x * scale, height_px - f.y * scale};
+struct page_preview::state : pass_state {
+  preview_options options;
+  int written = 0;
+  std::string error;
+  std::vector<std::uint8_t> svg_bytes;
+
+  // Banding: each pass draws one band of the target page.
+  int target_page = 1;
+  int band = 0;
+  int band_top = 0;      // the band's first pixel row on the page
+  int band_rows = 0;     // pixel rows of a band
+  int width_px = 0, height_px = 0;
+  bool stop = false;        // the pass has drawn its band; the rest of the job changes nothing of it
+  bool page_done = false;   // the target page is complete
+  png_stream png;
+  std::chrono::steady_clock::time_point page_start;
+  bool progress_shown = false;
+
+  bool drawing_this_page() const { return page == target_page; }
+
+  // The page is shown as the sheet lies with RTL's logical page turned by a
+  // half turn: its first row at the bottom, its first column at the right.
+  // Pixels of the band: x to the right, y down from the band's top.
+  frame_point sheet_to_pixels(frame_point sheet) const {
+    return {(geometry.sheet_width() - sheet.x) * scale, (geometry.sheet_length() - sheet.y) * scale - band_top};
+  }
+  frame_point to_pixels(double ux, double uy) const { return sheet_to_pixels(geometry.to_sheet(ux, uy)); }
+
+  // Starts a pass from the job's first byte.
+  void begin_pass() {
+    static_cast<pass_state&>(*this) = pass_state{};
+    stop = false;
   }
 
-  void reset_palette() {
-    for (int i = 0; i < 256; ++i) {
-      const pen_color c = i < 2 ? pen_color{static_cast<std::uint8_t>(i == 0 ? 255 : 0), static_cast<std::uint8_t>(i == 0 ? 255 : 0),
-                                            static_cast<std::uint8_t>(i == 0 ? 255 : 0)}
-                                : pen_color{};
-      palette[static_cast<std::size_t>(i)] = {c.r, c.g, c.b};
-    }
-  }
-
-  // Makes the page surface at the first mark of a page.
+  // Makes the band's surface at the first mark of the target page.
   bool ensure_surface() {
     if (cr != nullptr) return true;
-    if (!drawing_this_page()) return false;
-    if (!geometry.has_page()) return false;
-    view_rotation = geometry.rotation();
+    if (stop || !drawing_this_page() || !geometry.has_page()) return false;
     scale = options.dpi / plotter_units_per_inch;
-    const double w = std::ceil(geometry.frame_width() * scale), h = std::ceil(geometry.frame_height() * scale);
-    if (!(w * h <= 4.0e8)) {
+    const double w = std::ceil(geometry.sheet_width() * scale), h = std::ceil(geometry.sheet_length() * scale);
+    const bool svg = !options.svg_path.empty();
+    if (!(w <= max_page_width_px && h <= 1e9) || (svg && !(w * h <= 4.0e8))) {
       error = "page " + std::to_string(page) + " is too large to draw at " + std::to_string(static_cast<int>(options.dpi)) + " dpi";
       return false;
     }
     width_px = std::max(1, to_int(w));
     height_px = std::max(1, to_int(h));
-    if (!options.svg_path.empty()) {
+    if (svg) {
+      band_rows = height_px;
       svg_bytes.clear();
       svg_surface = cairo_svg_surface_create_for_stream(append_bytes, &svg_bytes, width_px * 72.0 / options.dpi,
                                                         height_px * 72.0 / options.dpi);
       cr = cairo_create(svg_surface);
       cairo_scale(cr, 72.0 / options.dpi, 72.0 / options.dpi);
     } else {
-      png_surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_px, height_px);
+      const std::size_t row_bytes = static_cast<std::size_t>(width_px) * 4;
+      band_rows = static_cast<int>(std::clamp<std::size_t>(band_budget / row_bytes, 16, static_cast<std::size_t>(height_px)));
+      band_rows = std::min(band_rows, height_px);
+      png_surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_px, std::min(band_rows, height_px - band_top));
       cr = cairo_create(png_surface);
     }
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
@@ -177,8 +220,10 @@ struct page_preview::state {
     }
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    page_start = std::chrono::steady_clock::now();
-    progress_shown = false;
+    if (band == 0) {
+      page_start = std::chrono::steady_clock::now();
+      progress_shown = false;
+    }
     return true;
   }
 
@@ -474,6 +519,7 @@ struct page_preview::state {
       geometry.apply(c);
       return;
     }
+    if (c.is("MC") || c.is("TR")) return merge_and_transparency(c);
     if (c.is("LT")) return line_type_command(c);
     if (c.is("UL")) return user_line_type(c);
     if (c.is("LA")) return line_attributes(c);
@@ -533,12 +579,112 @@ struct page_preview::state {
     if (c.is("PG")) end_page();
   }
 
-  // A raster row of several planes into colours, then onto the page.
+  // The colour of source pixel i of the row in the configuration in effect,
+  // or skipped when the source transparency leaves it out.
+  void row_colours_of(const raster_setup& r, std::int64_t width) {
+    row_colours.resize(static_cast<std::size_t>(width));
+    const auto byte_at = [&](std::size_t plane, std::size_t i) -> unsigned {
+      return plane < planes.size() && i < planes[plane].size() ? planes[plane][i] : 0u;
+    };
+    const auto bit_at = [&](std::size_t plane, std::size_t i) -> unsigned { return (byte_at(plane, i / 8) >> (7 - i % 8)) & 1u; };
+    const bool cmy = r.colour_space() == 1;
+    const int encoding = r.encoding();
+    const std::size_t index_planes =
+        r.configured ? static_cast<std::size_t>(r.bits_per_index()) : std::min<std::size_t>(planes.size(), 8);
+    const auto& palette = pens.colors();
+    for (std::int64_t x = 0; x < width; ++x) {
+      const auto i = static_cast<std::size_t>(x);
+      std::uint32_t colour = 0;
+      if (encoding == raster_setup::direct_by_pixel) {
+        colour = (byte_at(0, 3 * i) << 16) | (byte_at(0, 3 * i + 1) << 8) | byte_at(0, 3 * i + 2);
+        if (cmy) colour ^= white_word;
+      } else if (encoding == raster_setup::direct_by_plane) {
+        colour = (bit_at(0, i) != 0 ? 0xFF0000u : 0) | (bit_at(1, i) != 0 ? 0xFF00u : 0) | (bit_at(2, i) != 0 ? 0xFFu : 0);
+        if (cmy) colour ^= white_word;
+      } else {
+        unsigned index = 0;
+        if (encoding == raster_setup::indexed_by_pixel) {
+          const auto bits = static_cast<std::size_t>(r.bits_per_index());
+          const std::size_t at = i * bits;
+          const unsigned byte = byte_at(0, at / 8);
+          index = (byte >> (8 - bits - at % 8)) & ((1u << bits) - 1);
+        } else {
+          // Indexed by plane: plane 1 holds the index's least significant bit.
+          for (std::size_t k = 0; k < index_planes; ++k) index |= bit_at(k, i) << k;
+        }
+        const pen_color c = palette[index % pen_table::max_pens];
+        colour = (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+      }
+      if (colour == white_word && source_transparent) colour |= skipped;
+      row_colours[i] = colour;
+    }
+  }
+
+  // Which source column every pixel column shows for the open block: a
+  // pixel shows the column its centre lies in.
+  void map_columns(const raster_block& b) {
+    column_key = block_key;
+    const double x0 = (geometry.sheet_width() - b.a0) * scale, step = b.column * scale;
+    const auto left_edge = [&](std::int64_t c) { return std::floor(x0 - static_cast<double>(c + 1) * step - 0.5) + 1; };
+    const auto right_edge = [&](std::int64_t c) { return std::floor(x0 - static_cast<double>(c) * step - 0.5); };
+    const std::int64_t width = std::min<std::int64_t>(b.width, max_raster_width);
+    column_of.clear();
+    if (width <= 0 || !(step > 0)) return;
+    const double first = std::max(0.0, left_edge(width - 1)), last = std::min(static_cast<double>(width_px - 1), right_edge(0));
+    if (!(first <= last)) return;
+    first_column_px = static_cast<int>(first);
+    column_of.assign(static_cast<std::size_t>(last - first) + 1, -1);
+    for (std::int64_t c = 0; c < width; ++c) {
+      const double lo = std::max(first, left_edge(c)), hi = std::min(last, right_edge(c));
+      for (double j = lo; j <= hi; ++j) column_of[static_cast<std::size_t>(j - first)] = static_cast<std::int32_t>(c);
+    }
+  }
+
+  // A raster row, decoded from its planes, onto the page where the block
+  // puts it.
   void draw_row(const raster_setup& r) {
-    ++row;
-    if (!ensure_surface()) return;
-    const std::int64_t width = std::min<std::int64_t>(r.width, max_raster_width);
-    if (width <= 0 || r.height <= 0) return;
+    if (!placement.block_open() || !ensure_surface()) return;
+    const raster_block& b = placement.block();
+    const std::int64_t k = placement.row();
+    if (b.width <= 0 || (b.height > 0 && k >= b.height) || !(b.row > 0) || !(b.column > 0)) return;
+    const std::int64_t width = std::min<std::int64_t>(b.width, max_raster_width);
+    // Pixel rows whose centres lie in the row, within the band.
+    const double y0 = (geometry.sheet_length() - b.f0) * scale - band_top, step = b.row * scale;
+    const double top = std::floor(y0 - static_cast<double>(k + 1) * step - 0.5) + 1, bottom = std::floor(y0 - static_cast<double>(k) * step - 0.5);
+    if (svg_surface != nullptr) {
+      draw_row_vector(r, b, k, width);
+      return;
+    }
+    const int band_height = cairo_image_surface_get_height(png_surface);
+    const double from = std::max(0.0, top), to = std::min(static_cast<double>(band_height - 1), bottom);
+    if (!(from <= to)) return;
+    row_colours_of(r, width);
+    if (column_key != block_key) map_columns(b);
+    if (column_of.empty()) return;
+    cairo_surface_flush(png_surface);
+    unsigned char* data = cairo_image_surface_get_data(png_surface);
+    const int stride = cairo_image_surface_get_stride(png_surface);
+    const std::uint32_t pattern = foreground;
+    const bool pattern_leaves = pattern == white_word && pattern_transparent;
+    for (int y = static_cast<int>(from); y <= static_cast<int>(to); ++y) {
+      auto* line = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride) + first_column_px;
+      for (std::size_t j = 0; j < column_of.size(); ++j) {
+        const std::int32_t c = column_of[j];
+        if (c < 0) continue;
+        const std::uint32_t s = row_colours[static_cast<std::size_t>(c)];
+        if ((s & skipped) != 0 || pattern_leaves) continue;
+        const std::uint32_t d = line[j] & white_word;
+        const std::uint32_t out = (rop == rop_source && pattern == 0) ? s : raster_operation(rop, d, s, pattern);
+        line[j] = 0xFF000000u | out;
+      }
+    }
+    cairo_surface_mark_dirty_rectangle(png_surface, first_column_px, static_cast<int>(from), static_cast<int>(column_of.size()),
+                                       static_cast<int>(to - from) + 1);
+  }
+
+  // The SVG preview draws a row as a small image (without raster operations).
+  void draw_row_vector(const raster_setup& r, const raster_block& b, std::int64_t k, std::int64_t width) {
+    row_colours_of(r, width);
     cairo_surface_t* line = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), 1);
     if (cairo_surface_status(line) != CAIRO_STATUS_SUCCESS) {
       cairo_surface_destroy(line);
@@ -546,48 +692,53 @@ struct page_preview::state {
     }
     cairo_surface_flush(line);
     auto* pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(line));
-    const int encoding = r.configured ? r.config[1] : 0;
-    const auto byte_at = [&](std::size_t plane, std::size_t i) -> std::uint8_t {
-      return plane < planes.size() && i < planes[plane].size() ? planes[plane][i] : 0;
-    };
     for (std::int64_t x = 0; x < width; ++x) {
-      rgb colour;
-      const auto i = static_cast<std::size_t>(x);
-      if (encoding == 3) {
-        colour = {byte_at(0, 3 * i), byte_at(0, 3 * i + 1), byte_at(0, 3 * i + 2)};
-      } else if (encoding == 1 && r.bits_per_plane_pixel == 8) {
-        colour = palette[byte_at(0, i)];
-      } else {
-        // Indexed by plane: the first plane of the row is the index's most significant bit.
-        unsigned index = 0;
-        for (std::size_t k = 0; k < planes.size(); ++k) index = (index << 1) | ((byte_at(k, i / 8) >> (7 - i % 8)) & 1u);
-        colour = palette[index & 255u];
-      }
-      const bool white = colour.r == 255 && colour.g == 255 && colour.b == 255;
-      const std::uint32_t alpha = transparent && white ? 0 : 255;
-      pixels[i] = alpha == 0 ? 0u : (0xFF000000u | (std::uint32_t{colour.r} << 16) | (std::uint32_t{colour.g} << 8) | colour.b);
+      const std::uint32_t s = row_colours[static_cast<std::size_t>(x)];
+      pixels[x] = (s & skipped) != 0 ? 0u : (0xFF000000u | s);
     }
     cairo_surface_mark_dirty(line);
-    // The block's top-left corner stands at the pen position; rows run down the page.
-    const frame_point corner = to_pixels(raster_x, raster_y);
-    const double w_px = destination_w > 0 ? destination_w / 720 * options.dpi
-                                          : (resolution > 0 ? static_cast<double>(r.width) / resolution * options.dpi : static_cast<double>(width));
-    const double h_px = destination_h > 0 ? destination_h / 720 * options.dpi
-                                          : (resolution > 0 ? static_cast<double>(r.height) / resolution * options.dpi : static_cast<double>(r.height));
-    const double row_h = h_px / static_cast<double>(r.height);
+    const frame_point corner = sheet_to_pixels({b.a0, b.f0 + b.row * static_cast<double>(k + 1)});
     cairo_save(cr);
-    cairo_rectangle(cr, corner.x, corner.y + row_h * static_cast<double>(row - 1), w_px, row_h);
-    cairo_clip(cr);
-    cairo_translate(cr, corner.x, corner.y + row_h * static_cast<double>(row - 1));
-    cairo_scale(cr, w_px / static_cast<double>(width), row_h);
+    cairo_translate(cr, corner.x, corner.y);
+    cairo_scale(cr, -b.column * scale, b.row * scale);
     cairo_set_source_surface(cr, line, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_paint(cr);
+    cairo_rectangle(cr, 0, 0, static_cast<double>(width), 1);
+    cairo_fill(cr);
     cairo_restore(cr);
     cairo_surface_destroy(line);
   }
 
+  // A configuration that was taken replaces the palette by its default one.
+  void default_palette(const raster_setup& r) {
+    configurations_seen = r.configurations;
+    const int encoding = r.encoding();
+    if (encoding != raster_setup::indexed_by_plane && encoding != raster_setup::indexed_by_pixel) return;
+    static constexpr std::array<std::uint32_t, 8> rgb_order = {0x000000, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    const int bits = r.bits_per_index();
+    for (int i = 0; i < pen_table::max_pens; ++i) {
+      std::uint32_t c = 0;
+      if (bits == 1) {
+        c = i == 0 ? white_word : 0;
+      } else if (i < (1 << bits) && i < 8) {
+        c = r.colour_space() == 1 ? (rgb_order[static_cast<std::size_t>(i)] ^ white_word) : rgb_order[static_cast<std::size_t>(i)];
+      }
+      pens.set_color(i, {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c)});
+    }
+  }
+
+  // A palette entry's component as a byte: the configuration's bits per
+  // primary give its range; device CMY counts ink.
+  std::uint8_t component_byte(const raster_setup& r, int k, double v) const {
+    const bool indexed = r.encoding() == raster_setup::indexed_by_plane || r.encoding() == raster_setup::indexed_by_pixel;
+    const double top = r.configured && indexed ? std::ldexp(1.0, r.bits_per_primary(k)) - 1 : 255;
+    const double f = std::clamp(v / top, 0.0, 1.0);
+    const auto b = static_cast<std::uint8_t>(std::lround(f * 255));
+    return r.colour_space() == 1 ? static_cast<std::uint8_t>(255 - b) : b;
+  }
+
   void rtl(const job_command& c, const raster_setup& r) {
+    if (r.configurations != configurations_seen) default_palette(r);
     if (c.kind == command_kind::raster_row) {
       if (static_cast<std::size_t>(c.plane) >= planes.size() && planes.size() < 64) planes.resize(static_cast<std::size_t>(c.plane) + 1);
       if (static_cast<std::size_t>(c.plane) < planes.size()) planes[static_cast<std::size_t>(c.plane)].assign(c.decoded.begin(), c.decoded.end());
@@ -596,17 +747,21 @@ struct page_preview::state {
         draw_row(r);
         for (auto& plane : planes) plane.clear();
       }
+      placement.take(c, geometry);
       return;
     }
+    placement.take(c, geometry);
     if (c.kind != command_kind::escape) return;
     if (c.group[0] == '%' && !c.parts.empty() && c.parts.back().letter == 'A') {
       end_path();
-      raster_x = c.x;
-      raster_y = c.y;
       return;
     }
     if (c.group[0] == 'E' && c.group[1] == 0) {
-      reset_palette();
+      pens.reset();
+      palette_stack.clear();
+      source_transparent = pattern_transparent = true;
+      rop = rop_source;
+      foreground = 0;
       return;
     }
     if (c.group[0] != '*') return;
@@ -614,29 +769,38 @@ struct page_preview::state {
       const char l = part.letter >= 'a' ? static_cast<char>(part.letter - 32) : part.letter;
       if (c.group[1] == 'v') {
         if (l >= 'A' && l <= 'C') component[l - 'A'] = part.value;
-        if (l == 'I' && part.value >= 0 && part.value < 256) {
-          const auto byte = [](double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0)); };
-          palette[static_cast<std::size_t>(part.value)] = {byte(component[0]), byte(component[1]), byte(component[2])};
+        if (l == 'I' && part.value >= 0 && part.value < pen_table::max_pens) {
+          pens.set_color(static_cast<int>(part.value),
+                         {component_byte(r, 0, component[0]), component_byte(r, 1, component[1]), component_byte(r, 2, component[2])});
+          component[0] = component[1] = component[2] = 0;
         }
-        if (l == 'N') transparent = part.value == 0;
+        if (l == 'N') source_transparent = part.value == 0;
+        if (l == 'O') pattern_transparent = part.value == 0;
+        if (l == 'S' && part.value >= 0 && part.value < pen_table::max_pens) {
+          const pen_color f = pens.color(static_cast<int>(part.value));
+          foreground = (std::uint32_t{f.r} << 16) | (std::uint32_t{f.g} << 8) | f.b;
+        }
       } else if (c.group[1] == 'p' && l == 'P') {
-        if (part.value == 0 && palette_stack.size() < 16) palette_stack.push_back(palette);
+        if (part.value == 0 && palette_stack.size() < 16) palette_stack.push_back(pens.colors());
         if (part.value == 1 && !palette_stack.empty()) {
-          palette = std::move(palette_stack.back());
+          pens.set_colors(palette_stack.back());
           palette_stack.pop_back();
         }
-      } else if (c.group[1] == 't') {
-        if (l == 'H') destination_w = part.value;
-        if (l == 'V') destination_h = part.value;
-        if (l == 'R') resolution = part.value;
-      } else if (c.group[1] == 'r') {
-        if (l == 'A') {
-          in_block = true;
-          row = 0;
-          planes.clear();
-        }
-        if (l == 'C' || l == 'B') in_block = false;
+      } else if (c.group[1] == 'r' && l == 'A') {
+        ++block_key;
+        planes.clear();
       }
+    }
+  }
+
+  // MC and TR: the raster operation and the source transparency they share with RTL.
+  void merge_and_transparency(const job_command& c) {
+    const auto& p = c.params;
+    if (c.is("MC")) {
+      const bool on = !p.empty() && p[0] != 0;
+      rop = !on ? rop_source : (p.size() >= 2 && p[1] >= 0 && p[1] <= 255 ? to_int(p[1]) : rop_merge);
+    } else {
+      source_transparent = p.empty() || p[0] != 0;
     }
   }
 
@@ -651,15 +815,16 @@ struct page_preview::state {
     std::fflush(options.err);
   }
 
-  bool write_page() {
+  // Writes the band drawn in this pass; the page's file is complete after its last band.
+  bool write_band() {
     end_path();
     if (cr == nullptr) return true;
-    show_progress(true);
+    const int number = options.page != 0 ? 1 : page;
     bool ok = true;
     cairo_destroy(cr);
     cr = nullptr;
-    const int number = options.page != 0 ? 1 : page;
     if (svg_surface != nullptr) {
+      show_progress(true);
       cairo_surface_finish(svg_surface);
       ok = cairo_surface_status(svg_surface) == CAIRO_STATUS_SUCCESS;
       cairo_surface_destroy(svg_surface);
@@ -671,34 +836,83 @@ struct page_preview::state {
       }
       svg_bytes.clear();
       svg_bytes.shrink_to_fit();
+      page_done = true;
+      if (ok) ++written;
+      return ok;
     }
-    if (png_surface != nullptr) {
-      std::vector<std::uint8_t> png;
-      cairo_surface_flush(png_surface);
-      ok = cairo_surface_write_to_png_stream(png_surface, append_bytes, &png) == CAIRO_STATUS_SUCCESS && ok;
-      cairo_surface_destroy(png_surface);
-      png_surface = nullptr;
-      add_png_resolution(png, options.dpi);
-      const std::string file = page_file(options.png_path, number);
-      if (ok && !write_file(file, png)) {
-        error = "cannot write " + file;
-        ok = false;
+    cairo_surface_flush(png_surface);
+    const std::string file = page_file(options.png_path, number);
+    if (band == 0 && !png.open(file, width_px, height_px, options.dpi)) {
+      error = "cannot write " + file;
+      ok = false;
+    }
+    const int rows = cairo_image_surface_get_height(png_surface);
+    const unsigned char* data = cairo_image_surface_get_data(png_surface);
+    const int stride = cairo_image_surface_get_stride(png_surface);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width_px) * 3);
+    for (int y = 0; ok && y < rows; ++y) {
+      const auto* line = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+      for (int x = 0; x < width_px; ++x) {
+        rgb[static_cast<std::size_t>(x) * 3] = static_cast<std::uint8_t>(line[x] >> 16);
+        rgb[static_cast<std::size_t>(x) * 3 + 1] = static_cast<std::uint8_t>(line[x] >> 8);
+        rgb[static_cast<std::size_t>(x) * 3 + 2] = static_cast<std::uint8_t>(line[x]);
       }
+      ok = png.write_row(rgb);
+      if (!ok) error = "cannot write " + file;
     }
-    if (ok) ++written;
+    cairo_surface_destroy(png_surface);
+    png_surface = nullptr;
+    ++band;
+    band_top += rows;
+    if (ok && band_top >= height_px) {
+      show_progress(true);
+      ok = png.close();
+      if (!ok) error = "cannot write " + file;
+      if (ok) ++written;
+      page_done = true;
+    }
     return ok;
   }
 
+  // A page ends: the target page's band is written, and this pass is over.
   void end_page() {
-    if (!write_page() && error.empty()) error = "cannot draw page " + std::to_string(page);
+    if (cr != nullptr) {
+      if (!write_band() && error.empty()) error = "cannot draw page " + std::to_string(page);
+      stop = true;
+    }
     ++page;
     commands = 0;
+  }
+
+  // Called when a pass has read what it needs: true when another pass over
+  // the job is needed.
+  bool next_pass() {
+    if (!error.empty()) return false;
+    if (!stop && cr != nullptr) end_page();  // the job ended inside the target page
+    if (!error.empty() || !stop) return false;
+    if (page_done) {
+      page_done = false;
+      band = 0;
+      band_top = 0;
+      if (options.page != 0) return false;
+      ++target_page;
+    }
+    begin_pass();
+    return true;
+  }
+
+  // An empty page for a job that draws nothing: every band white.
+  void write_empty_page() {
+    target_page = page;
+    band = 0;
+    band_top = 0;
+    while (error.empty() && !page_done && ensure_surface()) write_band();
   }
 };
 
 page_preview::page_preview(preview_options options) : m(std::make_unique<state>()) {
   m->options = std::move(options);
-  m->reset_palette();
+  if (m->options.page != 0) m->target_page = m->options.page;
 }
 
 page_preview::~page_preview() {
@@ -708,7 +922,7 @@ page_preview::~page_preview() {
 }
 
 void page_preview::take(const job_command& c, const raster_setup& raster) {
-  if (!m->error.empty()) return;
+  if (!m->error.empty() || m->stop) return;
   ++m->commands;
   if ((m->commands & 0xFFFF) == 0) m->show_progress(false);
   if (c.kind == command_kind::universal_exit) {
@@ -723,11 +937,16 @@ void page_preview::take(const job_command& c, const raster_setup& raster) {
   }
 }
 
+bool page_preview::pass_done() const { return m->stop || !m->error.empty(); }
+
+bool page_preview::next_pass() { return m->next_pass(); }
+
 bool page_preview::finish(std::string& error) {
   if (m->error.empty() && m->cr != nullptr) m->end_page();
-  if (m->error.empty() && m->written == 0) {
+  if (m->error.empty() && m->written == 0 && m->options.page == 0) {
     // A job that draws nothing still shows its empty page.
-    if (m->ensure_surface()) m->write_page();
+    m->page = 1;
+    m->write_empty_page();
   }
   if (m->error.empty() && m->written == 0)
     m->error = m->options.page != 0 ? "the job has no page " + std::to_string(m->options.page) : "the job sets up no page to draw";
@@ -736,5 +955,19 @@ bool page_preview::finish(std::string& error) {
 }
 
 int page_preview::pages_written() const { return m->written; }
+
+bool draw_pages(const std::string& job_path, const preview_options& options, std::string& error) {
+  page_preview preview(options);
+  do {
+    job_reader reader(byte_source::open_file(job_path));
+    job_command c;
+    while (!preview.pass_done() && reader.next(c)) preview.take(c, reader.raster());
+    if (reader.source_failed()) {
+      error = "reading " + job_path + " failed";
+      return false;
+    }
+  } while (preview.next_pass());
+  return preview.finish(error);
+}
 
 }  // namespace tvk3::inspect

@@ -2,9 +2,15 @@
 // its commands, into a PNG (with its resolution) or an SVG file per page.
 // HP-GL/2 vectors with the page set-up, pens, line types, ends and joins,
 // polygons with solid and hatched fills, circles and arcs; RTL raster rows
-// placed at the pen position, scaled to their destination size, in their
-// palette or contone format and with the source transparency. Memory stays
-// flat: a page is one surface, raster rows are drawn as they come.
+// placed where the RTL rules put them (see raster_placement.h), decoded by
+// the configuration in effect with the palette they share with the pens,
+// written pixel by pixel with the source and pattern transparency and the
+// raster operation of MC.
+//
+// Memory stays flat in the job's size and in the resolution: a PNG page is
+// drawn in bands of a few megabytes, one band per pass over the job, and
+// written row by row. The caller reads the job from its start for every
+// pass (draw_pages does it all). An SVG page is drawn in one pass.
 //
 // Page 1 goes to the file named; page k > 1 to NAME-k with the same extension
 // (with a page chosen, that page goes to the file named).
@@ -34,6 +40,11 @@ class page_preview {
   explicit page_preview(preview_options options);
   ~page_preview();
   void take(const job_command& c, const raster_setup& raster);
+  // True when the rest of the job changes nothing of what this pass draws.
+  bool pass_done() const;
+  // At the end of a pass (the job read to its end or until pass_done): true
+  // when the job is to be read again from its start for another pass.
+  bool next_pass();
   // Writes the last page. False (with the reason) when a file could not be
   // written or the job has no page to draw.
   bool finish(std::string& error);
@@ -43,5 +54,10 @@ class page_preview {
   struct state;
   std::unique_ptr<state> m;
 };
+
+// Draws the pages of the job at job_path, reading it as often as the bands
+// need. False (with the reason) as finish() gives it, or when the job cannot
+// be read.
+bool draw_pages(const std::string& job_path, const preview_options& options, std::string& error);
 
 }  // namespace tvk3::inspect

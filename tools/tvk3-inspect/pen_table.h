@@ -28,6 +28,14 @@ class pen_table {
   // A pen that NP or PC made, or pen 0 or 1.
   bool defined(double pen) const;
   pen_color color(int pen) const;
+  // The colours are RTL's palette too: raster palette entries change pens,
+  // and ESC*p#P saves and restores them all.
+  using palette = std::array<pen_color, max_pens>;
+  void set_color(int pen, pen_color c) {
+    if (pen >= 0 && pen < max_pens) m_colors[static_cast<std::size_t>(pen)] = c;
+  }
+  const palette& colors() const { return m_colors; }
+  void set_colors(const palette& colors) { m_colors = colors; }
   // Width in millimetres (relative widths in per cent of the page diagonal
   // are turned into millimetres with the given diagonal).
   double width_mm(int pen, double diagonal_mm) const;

@@ -48,7 +48,9 @@ const check_case cases[] = {
     {"unknown_mnemonic", framed(body_with("NP8", "NP8QX1;")), "74: unknown HP-GL/2 mnemonic QX\n"},
     {"parameter_out_of_range", framed(body_with("PM2FP", "PM2FP;RO45")), "209: parameter 1 of RO out of range: 45\n"},
     {"coordinates_off_the_page", framed(body_with("PD200,200", "PD5000,200")),
-     "88: 2 points lie outside the page that PS and IP set, the first at 5000,200\n"},
+     "88: 2 points lie outside the page that PS and IP set, the first at 5000,200\n"
+     "140: raster block reaches beyond the sheet: it covers 200 to 764.444 across and 5000 to 5141.11 along, the sheet 3000 by 4000 "
+     "plotter units\n"},
     {"unterminated_polygon", framed(body_with("PM2FP", "")), "175: polygon not closed with PM2 before PG at 210\n"},
     {"palette_pushed_not_popped", framed(body_with("<ESC>*p1P", "")),
      "105: palette pushed with ESC*p0P and not popped before ESC%0B at 166\n"},
@@ -79,6 +81,28 @@ const check_case cases[] = {
     {"points_at_the_edges_of_a_turned_page_scaled_by_point_factor",
      framed("BP;IN;PS4000,3000RO90SC0,-10,0,10,2SP1PU0,0PD-300.6,400.6,0.6,-0.6,-300.7,0,0,400.7,100,200;PU;PG;"),
      "97: 3 points lie outside the page that PS and IP set, the first at -300.7,0\n"},
+    // Configure image data the published rules refuse: a wrong length and
+    // values outside their ranges (the driver's grey contone once sent 255
+    // bits per index).
+    {"configuration_of_two_bytes", framed(body_with("<ESC>*v1N", "<ESC>*v1N<ESC>*v2W<00><03>")),
+     "115: configure image data ESC*v#W refused: configure image data of 2 bytes: the short form has 6; the configuration in effect stays\n"},
+    {"configuration_of_seven_bytes", framed(body_with("<ESC>*v1N", "<ESC>*v1N<ESC>*v7W<00><03><08><08><08><08><00>")),
+     "115: configure image data ESC*v#W refused: configure image data of 7 bytes: the short form has 6; the configuration in effect stays\n"},
+    {"configuration_with_255_bits_per_index", framed(body_with("<ESC>*v1N", "<ESC>*v1N<ESC>*v6W<00><01><FF><08><08><08>")),
+     "115: configure image data ESC*v#W refused: bits per index 255 indexed by pixel (1, 2, 4 or 8 are allowed); the configuration in "
+     "effect stays\n"},
+    {"configuration_of_an_unknown_encoding", framed(body_with("<ESC>*v1N", "<ESC>*v1N<ESC>*v6W<00><04><08><08><08><08>")),
+     "115: configure image data ESC*v#W refused: pixel encoding 4 (0 to 3 are defined); the configuration in effect stays\n"},
+    {"configuration_direct_by_pixel_of_four_bits", framed(body_with("<ESC>*v1N", "<ESC>*v1N<ESC>*v6W<00><03><08><08><04><08>")),
+     "115: configure image data ESC*v#W refused: bits per primary 4 (8 direct by pixel); the configuration in effect stays\n"},
+    {"negative_destination_width", framed(body_with("*t400h100V", "*t-400h100V")),
+     "123: destination width ESC*t#H of -400 decipoints: a destination size must be positive\n"},
+    {"zero_destination_height", framed(body_with("*t400h100V", "*t400h0V")),
+     "123: destination height ESC*t#V of 0 decipoints: a destination size must be positive\n"},
+    // 200 + 16 pixels of 300 decipoints reach 200 + 6773 plotter units across a sheet 3000 wide.
+    {"raster_beyond_the_sheet", framed(body_with("*t400h100V", "*t4800h100V")),
+     "140: raster block reaches beyond the sheet: it covers 200 to 6973.33 across and 200 to 341.111 along, the sheet 3000 by 4000 plotter "
+     "units\n"},
     {"unterminated_encoded_polyline", framed(body_with("PUPA100,100PD200,200;", "PE<=<47><C2><4F><C5>")),
      "85: encoded polyline without its ';'\n"},
 };

@@ -5,9 +5,9 @@
 // stays small; a fault of placement, rotation, mirroring, colour or a lost
 // primitive moves it far above the limit.
 //
-// How the window of the picture lies on the previewed page: a page wider
-// than high shows the window as it is (x to the right, y up); a page higher
-// than wide is set up turned and shows the window turned by a half turn.
+// How the window of the picture lies on the previewed page: upright (x to
+// the right, y up, the origin at the bottom left), on a page wider than high
+// and on one higher than wide (set up turned) alike.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -69,14 +69,10 @@ void source(cairo_t* cr, const json& colour, bool grey) {
 }
 
 // Draws the picture's actions as the host hands them to a printer.
-void draw_picture(cairo_t* cr, const json& actions, double window_w, double window_h, bool turned, bool grey, double dpi) {
+void draw_picture(cairo_t* cr, const json& actions, double window_h, bool grey, double dpi) {
   const double s = dpi / units_per_inch;
   cairo_matrix_t to_page;
-  if (turned) {
-    cairo_matrix_init(&to_page, -s, 0, 0, s, window_w * s, 0);  // half turn of the y-up window
-  } else {
-    cairo_matrix_init(&to_page, s, 0, 0, -s, 0, window_h * s);  // y up
-  }
+  cairo_matrix_init(&to_page, s, 0, 0, -s, 0, window_h * s);  // y up
   for (const json& a : actions) {
     const std::string op = a["op"];
     const json r = a.value("rendition", json::object());
@@ -185,12 +181,8 @@ TEST_P(round_trip, preview_of_the_job_matches_the_picture) {
   options.png_path = (work / "preview.png").string();
   options.dpi = c.dpi;
   {
-    page_preview preview(options);
-    job_reader reader(byte_source::open_file(job));
-    job_command cmd;
-    while (reader.next(cmd)) preview.take(cmd, reader.raster());
     std::string error;
-    ASSERT_TRUE(preview.finish(error)) << error;
+    ASSERT_TRUE(draw_pages(job, options, error)) << error;
   }
   image shown;
   shown.surface = cairo_image_surface_create_from_png(options.png_path.c_str());
@@ -199,14 +191,13 @@ TEST_P(round_trip, preview_of_the_job_matches_the_picture) {
   // The picture drawn directly, on a page of the media area's size.
   std::ifstream in(std::string(TVK3_PICTURES) + "/" + c.picture);
   const json pictures = json::parse(in);
-  const double window_w = std::round(c.width_mm * units_per_inch / 25.4), window_h = std::round(c.height_mm * units_per_inch / 25.4);
-  const bool turned = c.height_mm >= c.width_mm;
+  const double window_h = std::round(c.height_mm * units_per_inch / 25.4);
   image expected;
   expected.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, shown.width(), shown.height());
   cairo_t* cr = cairo_create(expected.surface);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
-  draw_picture(cr, pictures["pictures"][0]["actions"], window_w, window_h, turned, c.grey, c.dpi);
+  draw_picture(cr, pictures["pictures"][0]["actions"], window_h, c.grey, c.dpi);
   cairo_destroy(cr);
   cairo_surface_flush(expected.surface);
   cairo_surface_write_to_png(expected.surface, (work / "expected.png").string().c_str());

@@ -1,0 +1,163 @@
+// The preview reads RTL by the published rules: small jobs written by hand,
+// drawn at 72 dpi, where one source pixel of a block scaled to 10 decipoints
+// per pixel is exactly one pixel of the preview. Each case names the pixels
+// it expects.
+//
+// The pages: PS1016,2032 is wider than long, so its X axis runs across the
+// sheet and the preview shows the frame as it is (x right, y up): the block
+// at the pen position (1016, 508) has its first pixel just left of and
+// below preview pixel (72, 36) and runs to the left, its rows upwards.
+// PS2032,1016 is longer than wide: X runs along the sheet, the preview is
+// 72 wide and 144 high, and the block at pen (1016, 508) starts at preview
+// pixel (36, 72) in the same way.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "job_text.h"
+#include "page_preview.h"
+
+namespace tvk3::inspect::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct pixel_check {
+  int x, y;              // preview pixel
+  std::uint32_t colour;  // 0xRRGGBB
+};
+
+struct raster_case {
+  const char* name;
+  std::string body;  // HP-GL/2 and RTL after the page set-up
+  bool long_page;    // PS2032,1016 instead of PS1016,2032
+  std::vector<pixel_check> pixels;
+};
+
+// A block of w x h source pixels at the pen position, scaled to 10 decipoints a pixel.
+std::string block(int w, int h, const std::string& configuration, const std::string& rows) {
+  return "PU1016,508;<ESC>%1A<ESC>*p0P" + configuration + "<ESC>*r" + std::to_string(w) + "s" + std::to_string(h) + "T<ESC>*t" +
+         std::to_string(10 * w) + "h" + std::to_string(10 * h) + "V<ESC>*b0M<ESC>*r3A" + rows + "<ESC>*rC<ESC>*p1P<ESC>%0B";
+}
+
+const std::string rgb_direct = "<ESC>*v6W<00><03><08><08><08><08>";
+// Two rows of two pixels: the first red, green; the second blue, yellow.
+const std::string two_by_two = "<ESC>*b6W<FF><00><00><00><FF><00><ESC>*b6W<00><00><FF><FF><FF><00>";
+// A red square under the first pixels of the block.
+const std::string red_under = "PC2,255,0,0;SP2;PU900,400;RA1100,600;";
+
+const raster_case cases[] = {
+    // Placement and orientation: the first row's first pixel at the pen's
+    // corner, columns to the left, rows upwards, on both kinds of page.
+    {"wide_page_places_the_first_pixel_at_the_pen", block(2, 2, rgb_direct, two_by_two), false,
+     {{71, 35, 0xFF0000}, {70, 35, 0x00FF00}, {71, 34, 0x0000FF}, {70, 34, 0xFFFF00}, {72, 35, 0xFFFFFF}, {71, 36, 0xFFFFFF}}},
+    {"long_page_places_the_first_pixel_at_the_pen", block(2, 2, rgb_direct, two_by_two), true,
+     {{35, 71, 0xFF0000}, {34, 71, 0x00FF00}, {35, 70, 0x0000FF}, {34, 70, 0xFFFF00}, {36, 71, 0xFFFFFF}, {35, 72, 0xFFFFFF}}},
+    // Indexed by plane, plane 1 is the index's least significant bit:
+    // pixels 1, 2, 4, 3 of entries red, green, blue, yellow.
+    {"plane_one_is_the_least_significant_bit",
+     block(4, 1,
+           "<ESC>*v255a0b0c1I<ESC>*v0a255b0c2I<ESC>*v255a255b0c3I<ESC>*v0a0b255c4I<ESC>*v0a0b0c5I<ESC>*v0a0b0c6I",
+           "<ESC>*b1V<90><ESC>*b1V<50><ESC>*b1W<20>"),
+     false, {{71, 35, 0xFF0000}, {70, 35, 0x00FF00}, {69, 35, 0x0000FF}, {68, 35, 0xFFFF00}}},
+    // A configuration of 255 bits per index is refused: the rows stay
+    // indexed by plane, the first bit of grey 128 is index 1 (here grey 1)
+    // and the other seven index 0 (grey 0).
+    {"refused_configuration_keeps_planes_of_one_bit",
+     block(8, 1, "<ESC>*v6W<00><01><FF><08><08><08><ESC>*v0a0b0c0I<ESC>*v1a1b1c1I<ESC>*v128a128b128c128I",
+           "<ESC>*b8W<80><80><80><80><80><80><80><80>"),
+     false, {{71, 35, 0x010101}, {70, 35, 0x000000}, {64, 35, 0x000000}}},
+    {"eight_bits_per_index_by_pixel",
+     block(8, 1, "<ESC>*v6W<00><01><08><08><08><08><ESC>*v0a0b0c0I<ESC>*v1a1b1c1I<ESC>*v128a128b128c128I",
+           "<ESC>*b8W<80><80><80><80><80><01><00><80>"),
+     false, {{71, 35, 0x808080}, {66, 35, 0x010101}, {65, 35, 0x000000}, {64, 35, 0x808080}}},
+    // The palette is the pens': PC gives entry 2 without any raster palette entry.
+    {"palette_shared_with_the_pens", "NP8;PC2,0,0,255;" + block(2, 1, "", "<ESC>*b1V<00><ESC>*b1W<C0>"), false,
+     {{71, 35, 0x0000FF}, {70, 35, 0x0000FF}}},
+    // A raster palette entry changes the pen until the palette is popped:
+    // the rectangle drawn after the block with pen 2 is red again.
+    {"palette_popped_after_the_block",
+     "NP8;PC2,255,0,0;" + block(1, 1, "<ESC>*v0a255b0c2I", "<ESC>*b1V<00><ESC>*b1W<80>") + "SP2;PU100,100;RA300,300;", false,
+     {{71, 35, 0x00FF00}, {14, 58, 0xFF0000}}},
+    // Source transparency: white source pixels leave the red square as it
+    // is with ESC*v0N and cover it with ESC*v1N.
+    {"transparent_white_leaves_the_page", red_under + block(2, 1, "<ESC>*v0N" + rgb_direct, "<ESC>*b6W<FF><FF><FF><00><00><FF>"), false,
+     {{71, 35, 0xFF0000}, {70, 35, 0x0000FF}}},
+    {"opaque_white_covers_the_page", red_under + block(2, 1, "<ESC>*v1N" + rgb_direct, "<ESC>*b6W<FF><FF><FF><00><00><FF>"), false,
+     {{71, 35, 0xFFFFFF}, {70, 35, 0x0000FF}}},
+    {"tr0_makes_the_source_opaque", red_under + "TR0;" + block(1, 1, rgb_direct, "<ESC>*b3W<FF><FF><FF>"), false, {{71, 35, 0xFFFFFF}}},
+    // MC1,168: destination and (source or pattern), the pattern black: a
+    // magenta pixel over red leaves red; MC0 paints magenta.
+    {"merge_control_ands_the_source_with_the_page",
+     red_under + "MC1,168;" + block(2, 1, "<ESC>*v1N" + rgb_direct, "<ESC>*b6W<FF><00><FF><00><FF><FF>"), false,
+     {{71, 35, 0xFF0000}, {70, 35, 0x000000}}},
+    {"merge_control_off_paints_the_source", red_under + "MC0;" + block(1, 1, "<ESC>*v1N" + rgb_direct, "<ESC>*b3W<FF><00><FF>"), false,
+     {{71, 35, 0xFF00FF}}},
+    // Pattern transparency: a white pattern (foreground entry 0) leaves the
+    // page alone where it is transparent.
+    {"white_pattern_transparent_leaves_the_page",
+     red_under + "MC1,240;" + block(1, 1, "<ESC>*v1N<ESC>*v0S<ESC>*v0O" + rgb_direct, "<ESC>*b3W<00><00><FF>"), false,
+     {{71, 35, 0xFF0000}}},
+    {"white_pattern_opaque_paints_it",
+     red_under + "MC1,240;" + block(1, 1, "<ESC>*v1N<ESC>*v0S<ESC>*v1O" + rgb_direct, "<ESC>*b3W<00><00><FF>"), false,
+     {{71, 35, 0xFFFFFF}}},
+    // Exact tones on a fractional scale (7 decipoints a pixel, 0.7 preview
+    // pixels): every pixel the block covers has the source colour, none is
+    // blended with the page.
+    {"tones_stay_exact_when_scaled",
+     "PU1016,508;<ESC>%1A<ESC>*p0P" + rgb_direct +
+         "<ESC>*r3s3T<ESC>*t21h21V<ESC>*r3A<ESC>*b9W<C8><64><32><C8><64><32><C8><64><32><ESC>*b9W<C8><64><32><C8><64><32><C8><64><32>"
+         "<ESC>*b9W<C8><64><32><C8><64><32><C8><64><32><ESC>*rC<ESC>*p1P<ESC>%0B",
+     false, {{71, 35, 0xC86432}, {70, 34, 0xC86432}, {70, 35, 0xC86432}, {71, 34, 0xC86432}, {69, 33, 0xFFFFFF}}},
+};
+
+std::uint32_t pixel(cairo_surface_t* s, int x, int y) {
+  const auto* row = cairo_image_surface_get_data(s) + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(s);
+  return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFFu;
+}
+
+// Draws the job at dpi into a PNG under the test's work folder and reads it back.
+cairo_surface_t* preview_of(const std::string& name, const std::vector<std::uint8_t>& job, double dpi) {
+  const fs::path work = fs::path(TVK3_TEST_WORK) / "raster_preview";
+  fs::create_directories(work);
+  const std::string job_path = (work / (name + ".prn")).string();
+  std::FILE* f = std::fopen(job_path.c_str(), "wb");
+  EXPECT_NE(f, nullptr);
+  if (f == nullptr) return nullptr;
+  std::fwrite(job.data(), 1, job.size(), f);
+  std::fclose(f);
+  preview_options options;
+  options.png_path = (work / (name + ".png")).string();
+  options.dpi = dpi;
+  std::string error;
+  EXPECT_TRUE(draw_pages(job_path, options, error)) << error;
+  return cairo_image_surface_create_from_png(options.png_path.c_str());
+}
+
+class raster_preview : public ::testing::TestWithParam<raster_case> {};
+
+TEST_P(raster_preview, draws_the_pixels_the_rules_give) {
+  const raster_case& c = GetParam();
+  const std::string page = c.long_page ? "PS2032,1016;" : "PS1016,2032;";
+  cairo_surface_t* s = preview_of(c.name, job_bytes(framed("BP;IN;" + page + "SP1;" + c.body + "PG;")), 72);
+  ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(cairo_image_surface_get_width(s), c.long_page ? 72 : 144);
+  EXPECT_EQ(cairo_image_surface_get_height(s), c.long_page ? 144 : 72);
+  for (const pixel_check& p : c.pixels) {
+    char expected[8], seen[8];
+    std::snprintf(expected, sizeof expected, "%06X", p.colour);
+    std::snprintf(seen, sizeof seen, "%06X", pixel(s, p.x, p.y));
+    EXPECT_STREQ(seen, expected) << c.name << " at " << p.x << "," << p.y;
+  }
+  cairo_surface_destroy(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(jobs, raster_preview, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<raster_case>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace tvk3::inspect::testing
