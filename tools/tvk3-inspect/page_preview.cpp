@@ -27,7 +27,6 @@ constexpr std::size_t max_path_points = 20000;     // a long polyline is stroked
 constexpr std::size_t max_polygon_points = 1000000;  // polygon buffer limit
 constexpr std::int64_t max_raster_width = 1 << 20;  // source pixels of a row that are drawn
 constexpr int max_page_width_px = 32767;              // the widest band Cairo can draw
-constexpr std::size_t band_budget = 24u << 20;        // bytes of one band surface
 
 // Raster operation codes: 252 (source or pattern), 168 (destination and
 // (source or pattern)), the codes MC0 and MC1 give.
@@ -209,8 +208,7 @@ struct page_preview::state : pass_state {
       cairo_scale(cr, 72.0 / options.dpi, 72.0 / options.dpi);
     } else {
       const std::size_t row_bytes = static_cast<std::size_t>(width_px) * 4;
-      band_rows = static_cast<int>(std::clamp<std::size_t>(band_budget / row_bytes, 16, static_cast<std::size_t>(height_px)));
-      band_rows = std::min(band_rows, height_px);
+      band_rows = static_cast<int>(std::min<std::size_t>(std::max<std::size_t>(options.band_bytes / row_bytes, 16), static_cast<std::size_t>(height_px)));
       png_surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_px, std::min(band_rows, height_px - band_top));
       cr = cairo_create(png_surface);
     }

@@ -33,6 +33,7 @@ struct preview_options {
   int page = 0;  // 0: every page
   bool progress = false;
   std::FILE* err = stderr;
+  std::size_t band_bytes = 24u << 20;  // memory of one band of a PNG page (at least 16 rows are drawn at once)
 };
 
 class page_preview {

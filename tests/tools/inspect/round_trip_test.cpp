@@ -208,6 +208,41 @@ TEST_P(round_trip, preview_of_the_job_matches_the_picture) {
   std::printf("%s: unmatched share %.4f\n", c.name, share);
 }
 
+// A page drawn in bands of 16 rows, each in its own pass over the job, has
+// the pixels of the page drawn in one band: vectors that cross the band
+// edges, raster rows split between bands, hatching and the title block.
+TEST(round_trip_bands, banded_page_has_the_pixels_of_a_whole_page) {
+  const fs::path work = fs::path(TVK3_TEST_WORK) / "bands";
+  fs::remove_all(work);
+  fs::create_directories(work);
+  const std::string job = (work / "job.prn").string();
+  const std::string command = std::string("\"") + TVK3_PLOT + "\" --quiet --demo --module \"" + TVK3_NO_PENS_MODULE + "\" --config \"" +
+                              TVK3_MODELS + "/../tests/tools/fixtures/config_colour_dither.json\" -o \"" + job + "\"";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  image pages[2];
+  const std::size_t budgets[2] = {1, std::size_t{1} << 40};
+  for (int i = 0; i < 2; ++i) {
+    preview_options options;
+    options.png_path = (work / ("page-" + std::to_string(i) + ".png")).string();
+    options.dpi = 40;
+    options.band_bytes = budgets[i];
+    std::string error;
+    ASSERT_TRUE(draw_pages(job, options, error)) << error;
+    pages[i].surface = cairo_image_surface_create_from_png(options.png_path.c_str());
+    ASSERT_EQ(cairo_surface_status(pages[i].surface), CAIRO_STATUS_SUCCESS);
+  }
+  ASSERT_EQ(pages[0].width(), pages[1].width());
+  ASSERT_EQ(pages[0].height(), pages[1].height());
+  long long different = 0, inked = 0;
+  for (int y = 0; y < pages[0].height(); ++y)
+    for (int x = 0; x < pages[0].width(); ++x) {
+      different += pages[0].at(x, y) != pages[1].at(x, y) ? 1 : 0;
+      inked += pages[1].at(x, y) != 0xFFFFFFu ? 1 : 0;
+    }
+  EXPECT_EQ(different, 0);
+  EXPECT_GT(inked, 1000);
+}
+
 // The demo's picture file is the built-in demo: both give the same job.
 TEST(round_trip_demo, picture_file_is_the_built_in_demo) {
   const fs::path work = fs::path(TVK3_TEST_WORK) / "demo_file";
