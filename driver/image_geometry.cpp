@@ -53,8 +53,7 @@ long first_step_at(long offset, double factor) {
   return k;
 }
 
-page_part part_on_page(int count, std::int64_t page_first, std::int64_t page_last,
-                       double factor) {
+page_part part_on_page(int count, std::int64_t page_first, std::int64_t page_last, double factor) {
   if (count <= 0 || page_first > page_last || page_last < 0 || page_first >= count) return {};
   const long lo = page_first > 0 ? static_cast<long>(page_first) : 0;
   const long hi = page_last < count - 1 ? static_cast<long>(page_last) : count - 1;

@@ -4,16 +4,20 @@
 // arithmetic.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "description/optional_commands.h"
 #include "driver/image_geometry.h"
+#include "driver/row_mirroring.h"
 #include "host/actions.h"
 #include "host/object.h"
+#include "host/source_image.h"
 #include "host/standard_routines.h"
 #include "tests/driver/fake_shared_image.h"
 #include "tests/driver/raster_fixture.h"
@@ -488,6 +492,335 @@ TEST_F(image_orientation_test, ReducedSharedImageSendsTheReducedPixelsAsAPixelBu
       driver->end_picture_all();
     }
   }
+}
+
+// Bitonal rows are turned end for end by whole pixels: the bits inside each
+// byte with them, and the padding of the last byte (here set, as a host may
+// leave it) dropped, for every width modulo 8. A pixel buffer and a shared
+// image of the same pixels give the same rows.
+TEST_F(image_orientation_test, BitonalRowsAreMirroredPixelByPixel) {
+  std::vector<int> widths;
+  for (int w = 1; w <= 17; ++w) widths.push_back(w);
+  widths.push_back(600);
+  widths.push_back(603);
+  start_on_page(tvk3_test::monochrome_dithered, monochrome_colours, 1, true);
+  // Row 0: a left border of two pixels and a pattern; row 1: a right border
+  // of one pixel and another pattern.
+  auto ink = [](int w, int x, int y) {
+    return y == 0 ? x < 2 || (x * 5 + 1) % 7 < 3 : x == w - 1 || x % 3 == 0;
+  };
+  for (int w : widths) {
+    SCOPED_TRACE("width " + std::to_string(w));
+    auto pixel = [&](int x, int y) {
+      return ink(w, x, y) ? HT_RGB32::rgb(0, 0, 0) : HT_RGB32::rgb(255, 255, 255);
+    };
+    pixel_buffer b = buffer_of(monochrome_colours, w, 2, pixel);
+    for (int y = 0; y < 2; ++y)  // padding bits set
+      for (int x = w; x % 8 != 0; ++x)
+        b.pixels[static_cast<std::size_t>(y * b.row_bytes + x / 8)] |=
+            static_cast<unsigned char>(0x80 >> (x % 8));
+    const HT_DCI_Point at{700, 900, 0};
+    const tvk3_test::raster_block_rows from_buffer =
+        tvk3_test::read_raster_block(draw_buffer(monochrome_colours, at, w, 2, b));
+    fake_shared_image image(w, 2, pixel);
+    image.image.description.pixel_kind = 0;
+    const tvk3_test::raster_block_rows from_image = tvk3_test::read_raster_block(draw(image, at));
+    ASSERT_EQ(from_buffer.rows.size(), 2u);
+    for (int k = 0; k < 2; ++k) {
+      const tvk3_test::plane_bytes& plane = from_buffer.rows[static_cast<std::size_t>(k)][0];
+      ASSERT_EQ(plane.size(), static_cast<std::size_t>((w + 7) / 8)) << "row " << k;
+      const int source_row = 1 - k;  // the last row first
+      for (int x = 0; x < (w + 7) / 8 * 8; ++x) {
+        const bool expected = x < w && ink(w, w - 1 - x, source_row);
+        EXPECT_EQ(tvk3_test::bit_at(plane, static_cast<std::size_t>(x)), expected)
+            << "row " << k << ", pixel " << x;
+      }
+    }
+    EXPECT_TRUE(from_image.rows == from_buffer.rows) << "the shared image's rows differ";
+  }
+}
+
+TEST(RowMirroring, WholePixelsAndMissingOnesArePaper) {
+  const struct {
+    const char* name;
+    std::vector<unsigned char> input;
+    std::size_t pixels;
+    std::vector<unsigned char> expected;
+  } bits[] = {
+      {"one pixel", {0x80}, 1, {0x80}},
+      {"three of eight, padding set", {0xBF}, 3, {0xA0}},  // 101 -> 101
+      {"nine pixels", {0xC0, 0x80}, 9, {0x81, 0x80}},      // 110000001 -> 100000011
+      {"sixteen", {0x80, 0x01}, 16, {0x80, 0x01}},
+      {"sixteen, bits inside bytes turn", {0xC0, 0x00}, 16, {0x00, 0x03}},
+      {"more pixels than the row holds: paper first", {0xFF}, 12, {0x0F, 0xF0}},
+  };
+  for (const auto& c : bits) {
+    std::vector<unsigned char> out((c.pixels + 7) / 8, 0xAA);
+    tvk3::mirror_bit_row(c.input.data(), c.input.size(), c.pixels, out.data());
+    EXPECT_EQ(out, c.expected) << c.name;
+  }
+  const std::vector<unsigned char> indices{1, 2, 3};
+  std::vector<unsigned char> out(5, 9);
+  tvk3::mirror_byte_row(indices.data(), indices.size(), 5, out.data());
+  EXPECT_EQ(out, (std::vector<unsigned char>{0, 0, 3, 2, 1}));
+  const std::vector<unsigned char> quads{1, 2, 3, 4, 5, 6, 7, 8};
+  std::vector<unsigned char> quad_out(12, 0);
+  tvk3::mirror_quad_row(quads.data(), 7, 3, quad_out.data());  // the second pixel is cut short
+  EXPECT_EQ(quad_out, (std::vector<unsigned char>{255, 255, 255, 255, 255, 255, 255, 255, 1, 2, 3, 4}));
+}
+
+// Each image sets the transparency it needs: a pixel buffer after a
+// transparent shared image is opaque (TR0MC0, source opaque), whichever
+// pixel-buffer routine the colour system installs; a transparent image and
+// a clipped one keep MC1,168 and the transparent source.
+TEST_F(images_test, EachImageSetsItsOwnTransparency) {
+  const struct {
+    const char* name;
+    int colours;
+  } cases[] = {{"RGB32 buffer", rgb_colours},
+               {"Index8 buffer", pen_indexed_colours},
+               {"bitonal buffer", monochrome_colours}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    start_images(tvk3_test::rgb_contone, c.colours, 6);
+    fake_shared_image transparent(4, 3, grey_ramp);
+    transparent.image.description.transparent_background = true;
+    const std::string first = draw(transparent, {100, 200, 0});
+    EXPECT_NE(first.find("MC1,168;\x1b%1A\x1b*p0P\x1b*v0N"), std::string::npos) << readable(first);
+    const pixel_buffer b = buffer_of(c.colours, 4, 3, grey_ramp);
+    const HT_DCI_Point start{100, 200, 0}, end{103, 198, 0};
+    mark();
+    if (c.colours == rgb_colours)
+      driver->actions().get<HT_DCI_Pixel_Image_Action>(HT_ACTION_DCI_RGB32_IMAGE)(
+          driver.get(), &plain, &start, &end, b.row_bytes, b.pixels.data());
+    else if (c.colours == pen_indexed_colours)
+      driver->actions().get<HT_DCI_Pixel_Image_Action>(HT_ACTION_DCI_INDEX8_IMAGE)(
+          driver.get(), &plain, &start, &end, b.row_bytes, b.pixels.data());
+    else
+      driver->actions().get<HT_DCI_Bitonal_Image_Action>(HT_ACTION_DCI_BITONAL_IMAGE)(
+          driver.get(), &plain, &start, &end, b.row_bytes, b.pixels.data(),
+          driver->current_options().bitonal_format());
+    const std::string buffer = since();
+    EXPECT_NE(buffer.find("TR0MC0;\x1b%1A\x1b*p0P\x1b*v1N"), std::string::npos) << readable(buffer);
+    EXPECT_EQ(buffer.find("MC1,168"), std::string::npos);
+    EXPECT_FALSE(driver->raster_transparency());
+    // A clipped shared image after it is transparent again.
+    HT_Rendition clipped;
+    auto* region = new HT_Contour_Set_Data();
+    region->contours = {{{100, 200}, {103, 200}, {100, 198}}};
+    clipped.set_contour_clip(region);
+    fake_shared_image inside(4, 3, grey_ramp);
+    const std::string third = draw(inside, {100, 200, 0}, &clipped);
+    EXPECT_NE(third.find("MC1,168;\x1b%1A\x1b*p0P\x1b*v0N"), std::string::npos) << readable(third);
+    driver->end_picture_all();
+  }
+}
+
+// Every row is exactly as wide as the raster announces: 1-bit band rows and
+// bitonal buffers are whole bytes, cut to the width in every format; a
+// reduced RGB band without pixel data is white at the reduced width.
+TEST_F(images_test, RowsAreAsWideAsTheRaster) {
+  const struct {
+    const char* name;
+    tvk3_test::raster_format format;
+    int colours, mode, quality;
+    bool buffer, without_pixels;
+    int w;
+    std::vector<std::size_t> planes;  // bytes of each plane of a row
+  } cases[] = {
+      // Mode 1, quality 50, scaling: factor 10, 1495 columns give 150.
+      {"reduced bitonal rows, grey contone", tvk3_test::grey_contone, monochrome_colours, 1, 50,
+       false, false, 1495, {150}},
+      {"reduced bitonal rows, RGB contone", tvk3_test::rgb_contone, monochrome_colours, 1, 50,
+       false, false, 1495, {450}},
+      {"reduced bitonal rows, monochrome dithered", tvk3_test::monochrome_dithered,
+       monochrome_colours, 1, 50, false, false, 1495, {19}},
+      {"reduced bitonal rows, colour dithered", tvk3_test::colour_dithered, monochrome_colours, 1,
+       50, false, false, 1495, {0, 19, 19, 19}},
+      {"bitonal buffer, grey contone", tvk3_test::grey_contone, monochrome_colours, 0, 50, true,
+       false, 13, {13}},
+      {"bitonal buffer, RGB contone", tvk3_test::rgb_contone, monochrome_colours, 0, 50, true,
+       false, 13, {39}},
+      // Mode 4, low quality, RGB: factor 5, 53 columns give 11.
+      {"reduced RGB band without pixels", tvk3_test::rgb_contone, rgb_colours, 4, 20, false, true,
+       53, {33}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    start_images(c.format, c.colours, c.mode, c.quality, true);
+    std::string job;
+    if (c.buffer) {
+      const pixel_buffer b = buffer_of(c.colours, c.w, 3, grey_ramp);
+      const HT_DCI_Point start{100, 200, 0}, end{100 + c.w - 1, 198, 0};
+      mark();
+      driver->actions().get<HT_DCI_Bitonal_Image_Action>(HT_ACTION_DCI_BITONAL_IMAGE)(
+          driver.get(), &plain, &start, &end, b.row_bytes, b.pixels.data(),
+          driver->current_options().bitonal_format());
+      job = since();
+    } else {
+      fake_shared_image image(c.w, 30, grey_ramp);
+      image.without_pixels = c.without_pixels;
+      job = draw(image, {100, 200, 0});
+    }
+    const tvk3_test::raster_block_rows block = tvk3_test::read_raster_block(job);
+    ASSERT_TRUE(block.well_formed);
+    ASSERT_EQ(block.rows.size(), static_cast<std::size_t>(block.height));
+    for (std::size_t k = 0; k < block.rows.size(); ++k) {
+      std::vector<std::size_t> sizes;
+      for (const tvk3_test::plane_bytes& plane : block.rows[k]) sizes.push_back(plane.size());
+      ASSERT_EQ(sizes, c.planes) << "row " << k;
+    }
+    driver->end_picture_all();
+  }
+}
+
+// A black image seen through a triangle over its top left corner (in the
+// picture, y up): the raster's first pixel is the image's bottom right, so
+// the ink is in the last rows, at the end of each row. A clip turned with
+// the image would put it in the first rows, at their start.
+class black_source final : public HT_Pixel_Source {
+ public:
+  black_source(int w, int h) : HT_Pixel_Source(w, h) {}
+  void read_row(std::int32_t, HT_Image_Pixel* out) const override {
+    for (int x = 0; x < width(); ++x) out[x] = HT_Image_Pixel{0, 0, 0, 255};
+  }
+};
+
+TEST_F(image_orientation_test, ClipRegionStaysWithThePicture) {
+  const struct {
+    const char* name;
+    tvk3_test::raster_format format;
+    int colours, mode;
+  } cases[] = {{"RGB rows", tvk3_test::rgb_contone, rgb_colours, 6},
+               {"bitonal rows", tvk3_test::monochrome_dithered, monochrome_colours, 1}};
+  constexpr int w = 40, h = 30;
+  for (const auto& c : cases) {
+    for (bool rotated : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (rotated ? ", rotated page" : ", unrotated page"));
+      start_on_page(c.format, c.colours, c.mode, rotated);
+      const HT_DCI_Point at{1000, 2000, 0};
+      HT_Source_Image_Settings settings;
+      settings.x = at.x;
+      settings.y = at.y;
+      HT_Source_Shared_Image image(std::make_shared<black_source>(w, h), settings);
+      HT_Rendition clipped;
+      auto* region = new HT_Contour_Set_Data();
+      const auto x = static_cast<float>(at.x), y = static_cast<float>(at.y);
+      region->contours = {{{x - 1, y + 1}, {x + 20, y + 1}, {x - 1, y - 15}}};
+      clipped.set_contour_clip(region);
+      mark();
+      driver->actions().get<HT_DCI_Shared_Image_Action>(HT_ACTION_DCI_IMAGE)(
+          driver.get(), &clipped, &at, image.image());
+      const tvk3_test::raster_block_rows block = tvk3_test::read_raster_block(since());
+      ASSERT_EQ(block.rows.size(), static_cast<std::size_t>(h));
+      int checked = 0;
+      for (int r = 0; r < h; ++r)
+        for (int col = 0; col < w; ++col) {
+          // Inside the triangle: (col + 1) / 21 + (r + 1) / 16 < 1; pixels
+          // near its long edge are left out.
+          const double edge = (col + 1) / 21.0 + (r + 1) / 16.0;
+          if (std::abs(edge - 1) < 0.1) continue;
+          const std::size_t row = static_cast<std::size_t>(h - 1 - r);
+          const std::size_t pixel = static_cast<std::size_t>(w - 1 - col);
+          const tvk3_test::plane_bytes& plane = block.rows[row][0];
+          const bool ink = c.colours == rgb_colours ? plane.at(3 * pixel) == 0
+                                                    : tvk3_test::bit_at(plane, pixel);
+          EXPECT_EQ(ink, edge < 1) << "picture column " << col << ", row " << r;
+          ++checked;
+        }
+      EXPECT_GT(checked, w * h / 2);
+      driver->end_picture_all();
+    }
+  }
+}
+
+// Only what the page shows is asked for and sent: the job is the job of an
+// image of the part on the page, at that part's place. A part beyond every
+// edge sends nothing.
+TEST_F(images_test, SharedImageIsCutToThePage) {
+  start_images(tvk3_test::rgb_contone, rgb_colours, 6);
+  const HT_Int_Rectangle page = driver->current_options().window_extent();
+  ASSERT_EQ(page.x_min, 0);
+  ASSERT_EQ(page.y_min, 0);
+  const struct {
+    const char* name;
+    HT_DCI_Point at;
+    int w, h;
+    // The part on the page: first column and row, and its size (0: none).
+    int column, row, part_w, part_h;
+  } cases[] = {
+      {"10 units from the top right corner", {page.x_max - 10, page.y_max - 10, 0}, 3000, 3000, 0,
+       0, 11, 3000},
+      {"beyond the left edge", {-5, 500, 0}, 40, 30, 5, 0, 35, 30},
+      {"above the top edge", {100, page.y_max + 100, 0}, 40, 300, 0, 100, 40, 200},
+      {"below the bottom edge", {100, 50, 0}, 40, 200, 0, 0, 40, 51},
+      {"beyond the right edge", {page.x_max + 1, 500, 0}, 40, 30, 0, 0, 0, 0},
+      {"below the page", {100, -1, 0}, 40, 30, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_shared_image image(c.w, c.h, asymmetric);
+    const std::string job = draw(image, c.at);
+    if (c.part_w == 0) {
+      EXPECT_EQ(job, "");
+      EXPECT_TRUE(image.requests.empty());
+      continue;
+    }
+    for (const HT_Band_Request& q : image.requests) {
+      EXPECT_EQ(q.source_x0, c.column);
+      EXPECT_EQ(q.source_x1, c.column + c.part_w - 1);
+      EXPECT_GE(q.band_rectangle.y_min, c.row);
+      EXPECT_LE(q.band_rectangle.y_max, c.row + c.part_h);
+    }
+    fake_shared_image part(c.part_w, c.part_h,
+                           [&](int x, int y) { return asymmetric(x + c.column, y + c.row); });
+    EXPECT_EQ(readable(job), readable(draw(part, {c.at.x + c.column, c.at.y - c.row, 0})));
+  }
+}
+
+// With a reduction factor the part on the page is cut at whole cells, so its
+// columns are the columns of the whole image: 15 columns beyond the left
+// edge at factor 10 leave out the first cell only.
+TEST_F(images_test, ReducedImageIsCutToThePageAtWholeCells) {
+  start_images(tvk3_test::rgb_contone, pen_indexed_colours, 1, 50, true);
+  fake_shared_image whole(95, 47, asymmetric);
+  const tvk3_test::raster_block_rows on_page =
+      tvk3_test::read_raster_block(draw(whole, {100, 500, 0}));
+  fake_shared_image cut(95, 47, asymmetric);
+  const std::string job = draw(cut, {-15, 500, 0});
+  const tvk3_test::raster_block_rows beyond = tvk3_test::read_raster_block(job);
+  ASSERT_FALSE(cut.requests.empty());
+  EXPECT_EQ(cut.requests[0].source_x0, 10);
+  EXPECT_EQ(on_page.width, 10);
+  EXPECT_EQ(beyond.width, 9);
+  EXPECT_NE(job.find("\x1b*t102h56V"), std::string::npos) << "85 columns, 47 rows";
+  ASSERT_EQ(beyond.rows.size(), on_page.rows.size());
+  for (std::size_t k = 0; k < on_page.rows.size(); ++k) {
+    const tvk3_test::plane_bytes& full = on_page.rows[k][0];
+    // Turned end for end, the cell left out is the row's last pixel.
+    EXPECT_EQ(beyond.rows[k][0], tvk3_test::plane_bytes(full.begin(), full.end() - 3)) << "row " << k;
+  }
+}
+
+TEST(ImageGeometry, PartOnThePageInWholeCells) {
+  using part = std::pair<int, int>;
+  auto on_page = [](int count, std::int64_t first, std::int64_t last, double f) {
+    const tvk3::page_part p = tvk3::part_on_page(count, first, last, f);
+    return part{p.first, p.end};
+  };
+  EXPECT_EQ(on_page(100, 0, 99, 1), (part{0, 100})) << "all of it";
+  EXPECT_EQ(on_page(100, -50, 500, 1), (part{0, 100}));
+  EXPECT_EQ(on_page(100, 5, 10, 1), (part{5, 11}));
+  EXPECT_EQ(on_page(100, 100, 200, 1), (part{0, 0})) << "beyond its end";
+  EXPECT_EQ(on_page(100, -10, -1, 1), (part{0, 0})) << "before its start";
+  EXPECT_EQ(on_page(95, 15, 94, 10), (part{10, 95})) << "from the cell of the first column";
+  EXPECT_EQ(on_page(95, 0, 21, 10), (part{0, 30})) << "to the end of the last column's cell";
+  EXPECT_EQ(on_page(95, 0, 91, 10), (part{0, 95})) << "the last cell is short";
+  EXPECT_EQ(on_page(10, std::int64_t{-5000000000}, std::int64_t{5000000000}, 3), (part{0, 10}));
+  EXPECT_EQ(tvk3::first_step_at(0, 10), 0);
+  EXPECT_EQ(tvk3::first_step_at(1, 10), 1);
+  EXPECT_EQ(tvk3::first_step_at(10, 10), 1);
+  EXPECT_EQ(tvk3::first_step_at(11, 10), 2);
 }
 
 // Without its host row buffer the RGB routine uses the row scratch buffer.
