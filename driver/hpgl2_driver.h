@@ -287,11 +287,11 @@ class HPGL2_Driver : public HT_Plotter_Device_Data {
   };
   bool place_buffer_image(const HT_DCI_Point& start, const HT_DCI_Point& end, int row_bytes,
                           const unsigned char* pixels, buffer_image& placed) const;
-  // The raster block of a placed pixel buffer of one byte-wide unit per
-  // pixel group (bitonal bytes or palette indices): rows from the last to the
-  // first, each reversed byte for byte, sent as `kind`.
-  void send_reversed_byte_rows(const buffer_image& image, int row_bytes,
-                               const unsigned char* pixels, int kind);
+  // The opaque raster block of a placed pixel buffer of 1-bit pixels (kind
+  // 1) or palette indices (kind 8): rows from the last to the first, each
+  // turned end for end by whole pixels and as wide as the image.
+  void send_mirrored_rows(const buffer_image& image, int row_bytes, const unsigned char* pixels,
+                          int kind);
 
   HT_Smart_Pointer<HT_Plotter_IO> m_plotter_io;
   std::uint32_t m_optional_hpgl2_cmds = 0;
@@ -328,6 +328,8 @@ class HPGL2_Driver : public HT_Plotter_Device_Data {
     bool transparency = false;
     // Between begin_raster and end_raster: the printer is in RTL.
     bool in_block = false;
+    // The source width of the open block, in pixels (0 outside a block).
+    int width = 0;
     int dither_row = 0;
     double reduction_factor = 1.0;
     int rendering_method = 3;

@@ -40,6 +40,34 @@ std::vector<band_span> plan_bands(long rows, long per_band, bool rotated) {
 }
 
 namespace {
+long step_offset(long k, double factor) {
+  return static_cast<long>(static_cast<double>(k) * factor);
+}
+}  // namespace
+
+long first_step_at(long offset, double factor) {
+  if (offset <= 0 || !(factor > 0)) return offset <= 0 ? 0 : offset;
+  auto k = static_cast<long>(std::ceil(static_cast<double>(offset) / factor));
+  while (k > 0 && step_offset(k - 1, factor) >= offset) --k;
+  while (step_offset(k, factor) < offset) ++k;
+  return k;
+}
+
+page_part part_on_page(int count, std::int64_t page_first, std::int64_t page_last, double factor) {
+  if (count <= 0 || page_first > page_last || page_last < 0 || page_first >= count) return {};
+  const long lo = page_first > 0 ? static_cast<long>(page_first) : 0;
+  const long hi = page_last < count - 1 ? static_cast<long>(page_last) : count - 1;
+  if (!(factor > 0)) factor = 1.0;
+  // The cell of lo starts at the last step at or before it; the cell of hi
+  // ends where the step after it starts (or at the image's end).
+  long k = first_step_at(lo, factor);
+  if (step_offset(k, factor) > lo) --k;
+  const long first = step_offset(k, factor);
+  const long after = step_offset(first_step_at(hi + 1, factor), factor);
+  return {static_cast<int>(first), static_cast<int>(after < count ? after : count)};
+}
+
+namespace {
 constexpr double axis_tolerance = 1e-5;
 constexpr double snap_margin = 1e-12;
 

@@ -39,6 +39,22 @@ struct band_span {
 // multiple of per_band).
 std::vector<band_span> plan_bands(long rows, long per_band, bool rotated);
 
+// Steps of the reduction factor: step k takes the row or column at offset
+// trunc(k * factor) from the first one, and its cell reaches to the next
+// step's offset. The first step at `offset` or beyond.
+long first_step_at(long offset, double factor);
+
+// The rows or columns of an image that a page shows, in whole cells of the
+// reduction factor: offsets [first, end) from the image's first row or
+// column, of `count`, given the offsets of the page's first and last row or
+// column (which may lie outside the image). Empty (first == end) when the
+// page shows none of them.
+struct page_part {
+  int first = 0;
+  int end = 0;
+};
+page_part part_on_page(int count, std::int64_t page_first, std::int64_t page_last, double factor);
+
 // Snaps the two scale entries of an axis-aligned transform (rows t0x, t1x) to
 // the factor when the band's extents (x, y) would come out unchanged.
 void snap_transform(double (&transform)[3][3], double factor, long x_extent, long y_extent);

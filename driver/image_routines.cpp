@@ -1,8 +1,9 @@
 // The driver's own image actions: bitonal, Index8 and RGB32 pixel buffers,
 // installed by colour system, and the shared-image actions. A pixel buffer is
-// one raster block: the pen goes to the same mapped corner a shared image of
-// the same rectangle uses, and the rows go out from the last to the first,
-// each reversed, as the E - x mapping of the page needs.
+// one opaque raster block: the pen goes to the mapped corner of the image's
+// bottom right (where the raster's first pixel lands), and the rows go out
+// from the last to the first, each turned end for end pixel by pixel and
+// exactly as wide as the image, as the E - x mapping of the page needs.
 #include "driver/image_routines.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "driver/device_rounding.h"
 #include "driver/drawing_boundary.h"
 #include "driver/image_geometry.h"
+#include "driver/row_mirroring.h"
 #include "host/object.h"
 #include "host/palette.h"
 #include "host/standard_routines.h"
@@ -95,14 +97,14 @@ bool HPGL2_Driver::place_buffer_image(const HT_DCI_Point& start, const HT_DCI_Po
 
 namespace {
 // Sends the rows of a pixel buffer from the last to the first, each through
-// `send` after `reverse` has put it into the scratch row; stops on
+// `send` after `mirror` has put it into the scratch row; stops on
 // cancellation. Returns false when the picture was cancelled.
-template <class Reverse, class Send>
+template <class Mirror, class Send>
 bool send_buffer_rows(HPGL2_Driver& d, const unsigned char* pixels, int row_bytes, int height,
-                      unsigned char* scratch, Reverse reverse, Send send) {
+                      unsigned char* scratch, Mirror mirror, Send send) {
   const auto length = static_cast<std::size_t>(row_bytes);
   for (int r = height - 1; r >= 0; --r) {
-    reverse(pixels + static_cast<std::size_t>(r) * length, scratch);
+    mirror(pixels + static_cast<std::size_t>(r) * length, scratch);
     send(scratch);
     if (d.cancel_requested()) return false;
   }
@@ -110,20 +112,28 @@ bool send_buffer_rows(HPGL2_Driver& d, const unsigned char* pixels, int row_byte
 }
 }  // namespace
 
-void HPGL2_Driver::send_reversed_byte_rows(const buffer_image& image, int row_bytes,
-                                           const unsigned char* pixels, int kind) {
+void HPGL2_Driver::send_mirrored_rows(const buffer_image& image, int row_bytes,
+                                      const unsigned char* pixels, int kind) {
+  // A pixel buffer is opaque, whatever the shared image before it needed.
+  m_raster.transparency = false;
   begin_raster(image.width, image.height, tvk3::destination_size(image.width, m_units_per_inch_x),
                tvk3::destination_size(image.height, m_units_per_inch_y), m_units_per_inch_x);
-  allocate_row_buffer(row_bytes);
   const auto length = static_cast<std::size_t>(row_bytes);
-  // Bytes in reverse order, the bits inside each byte as they are.
+  const auto width = static_cast<std::size_t>(image.width);
+  const bool bits = kind == 1;
+  // Bits: whole pixels turned, the padding of the last byte with them.
+  const std::size_t out_bytes = bits ? (width + 7) / 8 : width;
+  allocate_row_buffer(static_cast<int>(std::max(length, out_bytes)));
   const bool done = send_buffer_rows(
       *this, pixels, row_bytes, image.height, m_raster.row_buffer.data(),
-      [length](const unsigned char* row, unsigned char* out) {
-        std::reverse_copy(row, row + length, out);
+      [=](const unsigned char* row, unsigned char* out) {
+        if (bits)
+          tvk3::mirror_bit_row(row, length, width, out);
+        else
+          tvk3::mirror_byte_row(row, length, width, out);
       },
-      [this, row_bytes, kind](const unsigned char* row) {
-        send_raster_row(row_bytes, row, kind, 0, 0, 0);
+      [this, out_bytes, kind](const unsigned char* row) {
+        send_raster_row(static_cast<int>(out_bytes), row, kind, 0, 0, 0);
       });
   free_row_buffer();
   end_raster();
@@ -140,7 +150,7 @@ void HPGL2_Driver::draw_bitonal_buffer(const HT_Rendition* rendition, const HT_D
   buffer_image image{};
   if (!place_buffer_image(start, end, row_bytes, pixels, image)) return;
   move_to_image_corner(image.corner_x, image.corner_y, 0);
-  send_reversed_byte_rows(image, row_bytes, pixels, 1);
+  send_mirrored_rows(image, row_bytes, pixels, 1);
 }
 
 void HPGL2_Driver::draw_index8_buffer(const HT_Rendition*, const HT_DCI_Point& start,
@@ -159,7 +169,7 @@ void HPGL2_Driver::draw_index8_buffer(const HT_Rendition*, const HT_DCI_Point& s
     const HT_RGB32 c = palette.in_use(i) ? palette.entry(i).color : HT_RGB32::rgb(0, 0, 0);
     set_raster_palette_entry(c.r, c.g, c.b, i);
   }
-  send_reversed_byte_rows(image, row_bytes, pixels, 8);
+  send_mirrored_rows(image, row_bytes, pixels, 8);
 }
 
 void HPGL2_Driver::draw_rgb32_buffer(const HT_Rendition*, const HT_DCI_Point& start,
@@ -168,20 +178,23 @@ void HPGL2_Driver::draw_rgb32_buffer(const HT_Rendition*, const HT_DCI_Point& st
   buffer_image image{};
   if (!place_buffer_image(start, end, row_bytes, pixels, image)) return;
   move_to_image_corner(image.corner_x, image.corner_y, 0);
+  m_raster.transparency = false;
   begin_raster(image.width, image.height, tvk3::destination_size(image.width, m_units_per_inch_x),
                tvk3::destination_size(image.height, m_units_per_inch_y), m_units_per_inch_x);
   allocate_row_buffer(row_bytes);
-  const int count = row_bytes / 4;
-  const auto length = static_cast<std::size_t>(count) * 4;
-  // The host row buffer; without it the row scratch buffer serves.
-  auto* host_row = static_cast<unsigned char*>(HD_AllocateMemory(length > 0 ? length : 1));
+  const auto length = static_cast<std::size_t>(row_bytes);
+  const auto width = static_cast<std::size_t>(image.width);
+  // The host row buffer, one four-byte pixel per column of the image;
+  // without it the row scratch buffer serves.
+  const std::size_t row_space_bytes = 4 * std::max(length / 4, width);
+  auto* host_row = static_cast<unsigned char*>(HD_AllocateMemory(row_space_bytes));
+  if (!host_row) allocate_row_buffer(static_cast<int>(row_space_bytes));
   unsigned char* row_space = host_row ? host_row : m_raster.row_buffer.data();
-  // Four-byte pixels in reverse order.
+  const int count = image.width;
   const bool done = send_buffer_rows(
       *this, pixels, row_bytes, image.height, row_space,
-      [count](const unsigned char* row, unsigned char* out) {
-        const auto n = static_cast<std::size_t>(count);
-        for (std::size_t x = 0; x < n; ++x) std::memcpy(out + 4 * x, row + 4 * (n - 1 - x), 4);
+      [=](const unsigned char* row, unsigned char* out) {
+        tvk3::mirror_quad_row(row, length, width, out);
       },
       [this, count](const unsigned char* row) { send_raster_row32(count, row, 24); });
   if (host_row) HD_ReleaseMemory(host_row);

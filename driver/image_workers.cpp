@@ -1,8 +1,12 @@
 // Shared images: the mapping of the image's point, the choice of a worker
 // (bitonal, indexed or RGB rows) and the worker that pulls the image from the
 // host band by band and hands its rows to the raster output. One raster
-// block per image; cancellation is looked at after every row and closes the
-// block before the picture is aborted.
+// block per image, laid out as a pixel buffer of the same pixels would be:
+// the pen at the mapped corner of the image's bottom right, the bands from
+// the bottom one up, each band's rows from its last, every row turned end for
+// end pixel by pixel and exactly as wide as the raster. Only the part of the
+// image on the page is asked for and sent. Cancellation is looked at after
+// every row and closes the block before the picture is aborted.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -13,6 +17,7 @@
 
 #include "driver/hpgl2_driver.h"
 #include "driver/image_geometry.h"
+#include "driver/row_mirroring.h"
 #include "host/palette.h"
 #include "host/standard_routines.h"
 
@@ -50,6 +55,10 @@ struct image_worker {
   int w, h;
   bool clipped;
   bool raster_open = false;
+  // The columns and rows of the image on the page (offsets from its first).
+  page_part columns{}, rows{};
+  // Pixels in each raster row (the reduced columns on the page).
+  int raster_width = 0;
   // Colours of the 256 indices for rows expanded to RGB.
   std::array<HT_RGB32, HT_Palette::size> expand_colours{};
   // The table of colours the host may fill (indexed and bitonal requests).
@@ -58,7 +67,8 @@ struct image_worker {
   // The pixel format the band request asked for.
   int format = HT_BAND_FORMAT_RGBA32;
 
-  void run(const HT_DCI_Point& corner);
+  // Draws the image whose start corner (its top left, mapped) is `start`.
+  void run(const HT_DCI_Point& start);
 
  private:
   HT_Palette* source_palette() const;
@@ -68,6 +78,11 @@ struct image_worker {
   void start_raster();
   // Sends band row `row` (null: a band without pixel data) of stride bytes.
   void send_row(const unsigned char* row, int stride);
+  unsigned char* scratch(std::size_t bytes) {
+    std::vector<unsigned char>& buffer = d.m_raster.row_buffer;
+    if (buffer.size() < bytes) buffer.resize(bytes);
+    return buffer.data();
+  }
   void release(HT_Band* band) {
     desc.in_use = false;
     if (band && desc.release) desc.release(band, desc.user_data, desc.fetch_context);
@@ -130,73 +145,96 @@ void image_worker::take_host_palette() {
 
 void image_worker::start_raster() {
   const double f = d.m_raster.reduction_factor;
-  d.begin_raster(reduced_size(w, f), reduced_size(h, f), destination_size(w, d.m_units_per_inch_x),
-                 destination_size(h, d.m_units_per_inch_y), d.m_units_per_inch_x);
+  const int columns_sent = columns.end - columns.first;
+  const int rows_sent = rows.end - rows.first;
+  d.begin_raster(raster_width, reduced_size(rows_sent, f),
+                 destination_size(columns_sent, d.m_units_per_inch_x),
+                 destination_size(rows_sent, d.m_units_per_inch_y), d.m_units_per_inch_x);
   raster_open = true;
 }
 
+// The band row turned end for end into the scratch row, raster_width pixels
+// (what the band does not hold is paper), and sent.
 void image_worker::send_row(const unsigned char* row, int stride) {
-  std::vector<unsigned char>& scratch = d.m_raster.row_buffer;
+  const auto n = static_cast<std::size_t>(raster_width);
+  const std::size_t held = row && stride > 0 ? static_cast<std::size_t>(stride) : 0;
   if (format == HT_BAND_FORMAT_BITS) {
-    if (row && stride > 0) d.send_raster_row(stride, row, kind_bits, ink.r, ink.g, ink.b);
+    if (held == 0) return;
+    unsigned char* out = scratch((n + 7) / 8);
+    mirror_bit_row(row, held, n, out);
+    d.send_raster_row(static_cast<int>((n + 7) / 8), out, kind_bits, ink.r, ink.g, ink.b);
     return;
   }
   if (format == HT_BAND_FORMAT_INDEX8) {
-    if (!row || stride <= 0) return;
+    if (held == 0) return;
     if (!(kind == worker_kind::indexed && d.m_raster.expand_to_rgb)) {
-      d.send_raster_row(stride, row, kind_index, 0, 0, 0);
+      unsigned char* out = scratch(n);
+      mirror_byte_row(row, held, n, out);
+      d.send_raster_row(raster_width, out, kind_index, 0, 0, 0);
       return;
     }
-    const int count = std::min(stride, static_cast<int>(scratch.size() / 3));
-    unsigned char* out = scratch.data();
-    for (int x = 0; x < count; ++x) {
-      const HT_RGB32 c = expand_colours[row[x]];
+    unsigned char* out = scratch(3 * n);
+    for (std::size_t x = 0; x < n; ++x) {
+      const std::size_t from = n - 1 - x;
+      const HT_RGB32 c = from < held ? expand_colours[row[from]] : white;
       *out++ = c.r;
       *out++ = c.g;
       *out++ = c.b;
     }
-    d.send_raster_row(count, scratch.data(), kind_rgb, 0, 0, 0);
+    d.send_raster_row(raster_width, d.m_raster.row_buffer.data(), kind_rgb, 0, 0, 0);
     return;
   }
-  if (!row) {
-    // A band without pixel data is white.
-    const int count = std::min(w, static_cast<int>(scratch.size() / 3));
-    std::memset(scratch.data(), 255, static_cast<std::size_t>(count) * 3);
-    d.send_raster_row(count, scratch.data(), kind_rgb, 0, 0, 0);
-    return;
-  }
-  const int count = std::min(stride / 4, static_cast<int>(scratch.size() / 3));
-  if (count <= 0) return;
-  unsigned char* out = scratch.data();
-  if (d.m_raster.transparency) {
-    for (int x = 0; x < count; ++x, row += 4) {
-      HT_RGB32 c = HT_RGB32::rgb(row[0], row[1], row[2]);
-      if (row[3] == 0)
-        c = white;  // the printer leaves white unpainted
-      else if (c.same_rgb(white))
-        c = opaque_white;
-      *out++ = c.r;
-      *out++ = c.g;
-      *out++ = c.b;
+  // Four bytes a pixel, alpha last; a band without pixel data is white.
+  const std::size_t pixels_held = held / 4;
+  if (row && pixels_held == 0) return;
+  unsigned char* out = scratch(3 * n);
+  const bool transparency = d.m_raster.transparency;
+  for (std::size_t x = 0; x < n; ++x) {
+    const std::size_t from = n - 1 - x;
+    HT_RGB32 c = white;
+    if (from < pixels_held) {
+      const unsigned char* p = row + 4 * from;
+      c = HT_RGB32::rgb(p[0], p[1], p[2]);
+      if (transparency) {
+        if (p[3] == 0)
+          c = white;  // the printer leaves white unpainted
+        else if (c.same_rgb(white))
+          c = opaque_white;
+      }
     }
-  } else {
-    for (int x = 0; x < count; ++x, row += 4) {
-      *out++ = row[0];
-      *out++ = row[1];
-      *out++ = row[2];
-    }
+    *out++ = c.r;
+    *out++ = c.g;
+    *out++ = c.b;
   }
-  d.send_raster_row(count, scratch.data(), kind_rgb, 0, 0, 0);
+  d.send_raster_row(raster_width, d.m_raster.row_buffer.data(), kind_rgb, 0, 0, 0);
 }
 
-void image_worker::run(const HT_DCI_Point& corner) {
+void image_worker::run(const HT_DCI_Point& start) {
   const double f = d.m_raster.reduction_factor;
-  const int rows = desc.y1 - desc.y0 + 1;
+  const int source_rows = desc.y1 - desc.y0 + 1;
   // Rows of RGB bytes must fit the scratch buffer's int size.
   constexpr int widest = std::numeric_limits<int>::max() / 3 - 8;
-  if (w <= 0 || h <= 0 || rows <= 0 || w > widest) return;
-  const bool from_host = kind == worker_kind::indexed && d.m_raster.palette_from_host;
+  if (w <= 0 || h <= 0 || source_rows <= 0 || w > widest) return;
 
+  // The page in mapped device units: x from 0 (the window's right edge) to
+  // the window's width, y over the window. Column offset i lies at mapped x
+  // start.x - i, row offset j at y start.y - j.
+  const HT_Int_Rectangle window = d.m_current_options.window_extent();
+  const std::int64_t page_right = std::int64_t{window.x_max} - window.x_min;
+  columns = part_on_page(w, std::int64_t{start.x} - page_right, start.x, f);
+  rows = part_on_page(h, std::int64_t{start.y} - window.y_max, std::int64_t{start.y} - window.y_min,
+                      f);
+  if (columns.first == columns.end || rows.first == rows.end) return;
+  const bool all_columns = columns.first == 0 && columns.end == w;
+  const bool all_rows = rows.first == 0 && rows.end == h;
+  // The source rows asked for: all of them when the page shows the whole height.
+  const int row_from = all_rows ? 0 : rows.first;
+  const int row_to = all_rows ? source_rows : std::min(rows.end, source_rows);
+  if (row_to <= row_from) return;
+  const int columns_sent = columns.end - columns.first;
+  raster_width = reduced_size(columns_sent, f);
+
+  const bool from_host = kind == worker_kind::indexed && d.m_raster.palette_from_host;
   const bool driver_palette = kind == worker_kind::indexed && !from_host;
   const HT_Palette* source = driver_palette ? source_palette() : nullptr;
   HT_Palette worker_palette = source ? HT_Palette(*source) : HT_Palette();
@@ -207,40 +245,48 @@ void image_worker::run(const HT_DCI_Point& corner) {
     request_palette = &worker_palette;
   }
 
-  d.move_to_image_corner(corner.x, corner.y, d.m_raster.transparency ? 1 : 0);
+  // The raster's first pixel is the image's bottom right.
+  d.move_to_image_corner(start.x - (columns.end - 1), start.y - (rows.end - 1),
+                         d.m_raster.transparency ? 1 : 0);
   HT_Band_Request request;
   band_clip clip;
   d.prepare_band_request(desc, rendition.color(), w, h, table.data(), request_palette, rendition,
                          request, clip);
+  if (!all_columns) {
+    request.source_x0 = desc.x0 + columns.first;
+    request.source_x1 = desc.x0 + columns.end - 1;
+    request.band_rectangle.x_min = request.source_x0;
+    request.band_rectangle.x_max = request.source_x1;
+  }
   format = request.format_code;
   if (!from_host) start_raster();
   if (kind == worker_kind::bitonal && format != HT_BAND_FORMAT_RGBA32)
-    d.allocate_row_buffer(w);
+    d.allocate_row_buffer(columns_sent);
   else if (format == HT_BAND_FORMAT_RGBA32 || d.m_raster.expand_to_rgb)
-    d.allocate_row_buffer(padded(w) * 3);
+    d.allocate_row_buffer(padded(columns_sent) * 3);
   else
-    d.allocate_row_buffer(padded(w));
+    d.allocate_row_buffer(padded(columns_sent));
 
-  const int g = reduced_size(w, f);
-  long bits = g;
+  long bits = raster_width;
   long budget = band_budget;
   if (kind == worker_kind::rgb) {
-    bits = static_cast<long>(std::ceil(static_cast<double>(w) * 32.0 / f));
+    bits = static_cast<long>(std::ceil(static_cast<double>(columns_sent) * 32.0 / f));
     if (f == 1.0 && d.m_raster.transparency && !clipped) budget = small_band_budget;
   }
   const long per_band = band_rows(bits, budget, desc.transparent_background);
-  const std::vector<band_span> bands = plan_bands(rows, per_band, d.m_rotated != 0);
+  const std::vector<band_span> bands = plan_bands(row_to - row_from, per_band, d.m_rotated != 0);
 
-  long step = 0;  // raster rows sent: the next one is source row y0 + step * f
+  // From the bottom band up; band numbers count the fetches.
   for (std::size_t k = 0; k < bands.size(); ++k) {
-    const band_span& span = bands[k];
+    const band_span& span = bands[bands.size() - 1 - k];
+    const long first = row_from + span.first, end = row_from + span.end;
     request.rows_delivered = 0;
     request.status = 0;
     request.error_code = 0;
     request.band_count = static_cast<std::int32_t>(bands.size());
     request.band_number = static_cast<std::int32_t>(k + 1);
-    request.band_rectangle.y_min = desc.y0 + static_cast<std::int32_t>(span.first);
-    request.band_rectangle.y_max = desc.y0 + static_cast<std::int32_t>(span.end);
+    request.band_rectangle.y_min = static_cast<std::int32_t>(desc.y0 + first);
+    request.band_rectangle.y_max = static_cast<std::int32_t>(desc.y0 + end);
     if (!desc.alternate_mode)
       snap_transform(request.transform, f,
                      request.band_rectangle.x_max - request.band_rectangle.x_min,
@@ -256,7 +302,9 @@ void image_worker::run(const HT_DCI_Point& corner) {
       start_raster();
       request.palette_wanted = false;
     }
-    for (int j = 0; static_cast<double>(step) * f < static_cast<double>(span.end); ++j, ++step) {
+    // The band's rows are the steps of the factor within it: its last first.
+    const long steps = first_step_at(end, f) - first_step_at(first, f);
+    for (long j = steps - 1; j >= 0; --j) {
       const bool has_row = band->pixels && j < band->row_count && band->stride > 0;
       const unsigned char* row = has_row ? band->pixels + static_cast<std::size_t>(j) *
                                                               static_cast<std::size_t>(band->stride)
@@ -333,5 +381,5 @@ void HPGL2_Driver::render_shared_image(const HT_Rendition& rendition, const HT_D
 
   tvk3::image_worker worker{
       *this, rendition, image, desc, kind, start.x - end.x + 1, start.y - end.y + 1, clipped};
-  worker.run(end);
+  worker.run(start);
 }

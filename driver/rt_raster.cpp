@@ -75,6 +75,7 @@ void HPGL2_Driver::begin_raster(int source_width, int source_height, int destina
                                 int destination_height, int resolution) {
   m_raster_rows.reserve_pixels(tvk3::raster_row_buffers::initial_pixels);
   m_raster.dither_row = 0;
+  m_raster.width = source_width > 0 ? source_width : 0;
   // MC1,168  merge so that white stays transparent;  TR0MC0  opaque, no merge.
   send_always(command(m_raster.transparency ? "MC1,168;" : "TR0MC0;"));
   m_raster.in_block = true;
@@ -117,6 +118,7 @@ void HPGL2_Driver::begin_raster(int source_width, int source_height, int destina
 // ESC*rC end raster graphics; ESC*p1P pop the palette; ESC%0B back to HP-GL/2.
 void HPGL2_Driver::end_raster() {
   m_raster.in_block = false;
+  m_raster.width = 0;
   send_always(command("\x1b*rC\x1b*p1P\x1b%0B"));
   merge_and_transparency();
   m_last_x = 0;
@@ -139,7 +141,12 @@ int HPGL2_Driver::send_raster_row(int length, const unsigned char* bytes, int ki
                                   int green, int blue) {
   if (length <= 0 || !bytes) return 0;
   const std::size_t n = static_cast<std::size_t>(length);
-  const std::size_t pixels = kind == kind_bits ? 8 * n : n;
+  std::size_t pixels = kind == kind_bits ? 8 * n : n;
+  // Whole bytes of 1-bit pixels end in padding past the raster's width: the
+  // row is cut to the width the block announced.
+  if (kind == kind_bits && m_raster.in_block && m_raster.width > 0 &&
+      pixels > static_cast<std::size_t>(m_raster.width))
+    pixels = static_cast<std::size_t>(m_raster.width);
   m_raster_rows.reserve_pixels(pixels);
   unsigned char* r = m_raster_rows.red.data();
   unsigned char* g = m_raster_rows.green.data();
@@ -148,15 +155,11 @@ int HPGL2_Driver::send_raster_row(int length, const unsigned char* bytes, int ki
     const auto ink_r = static_cast<unsigned char>(red);
     const auto ink_g = static_cast<unsigned char>(green);
     const auto ink_b = static_cast<unsigned char>(blue);
-    for (std::size_t i = 0; i < n; ++i) {
-      const unsigned byte = bytes[i];
-      for (unsigned bit = 0; bit < 8; ++bit) {
-        const bool set = (byte & (0x80u >> bit)) != 0;
-        const std::size_t x = 8 * i + bit;
-        r[x] = set ? ink_r : 255;
-        g[x] = set ? ink_g : 255;
-        b[x] = set ? ink_b : 255;
-      }
+    for (std::size_t x = 0; x < pixels; ++x) {
+      const bool set = (bytes[x / 8] & (0x80u >> (x % 8))) != 0;
+      r[x] = set ? ink_r : 255;
+      g[x] = set ? ink_g : 255;
+      b[x] = set ? ink_b : 255;
     }
   } else if (kind == kind_index) {
     for (std::size_t x = 0; x < n; ++x) {

@@ -1,8 +1,9 @@
 // A shared image for driver tests: its pixels come from a function of the
 // source position, and each band is made on request in the format asked for
 // (1-bit rows dark where red < 128, one index byte from red, or red, green,
-// blue, alpha), every factor-th row and column. It records each request and
-// release, and can fail a band or answer without pixel data.
+// blue, alpha), every factor-th row and every factor-th column of the
+// request's source range. It records each request and release, and can fail
+// a band or answer without pixel data.
 #pragma once
 
 #include <cmath>
@@ -66,7 +67,9 @@ class fake_shared_image {
       for (int i = 0; i < 256; ++i) request->palette_table[i] = self.palette(i);
     const int step = static_cast<int>(std::lround(request->reduction_factor));
     const HT_Image_Description& d = self.image.description;
-    const int columns = (d.x1 - d.x0 + 1 + step - 1) / step;
+    // Every step-th column of the request's source range.
+    const int x0 = request->source_x0, x1 = request->source_x1;
+    const int columns = x1 >= x0 ? (x1 - x0 + 1 + step - 1) / step : 0;
     int stride = columns * 4;
     if (request->format_code == HT_BAND_FORMAT_BITS) stride = (columns + 7) / 8;
     if (request->format_code == HT_BAND_FORMAT_INDEX8) stride = columns;
@@ -78,7 +81,7 @@ class fake_shared_image {
       const std::size_t at = self.m_bytes.size();
       self.m_bytes.resize(at + static_cast<std::size_t>(stride), 0);
       for (int c = 0; c < columns; ++c) {
-        const HT_RGB32 p = self.m_pixel(d.x0 + c * step, y);
+        const HT_RGB32 p = self.m_pixel(x0 + c * step, y);
         unsigned char* out = self.m_bytes.data() + at;
         if (request->format_code == HT_BAND_FORMAT_BITS) {
           if (p.r < 128) out[c / 8] = static_cast<unsigned char>(out[c / 8] | (0x80 >> (c % 8)));

@@ -4,18 +4,24 @@
 // arithmetic.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "description/optional_commands.h"
 #include "driver/image_geometry.h"
+#include "driver/row_mirroring.h"
 #include "host/actions.h"
 #include "host/object.h"
+#include "host/source_image.h"
 #include "host/standard_routines.h"
 #include "tests/driver/fake_shared_image.h"
 #include "tests/driver/raster_fixture.h"
+#include "tests/driver/raster_rows.h"
 #include "tests/support/bytes.h"
 
 namespace {
@@ -112,7 +118,8 @@ TEST_F(images_test, ClipRegionMakesTheRasterTransparentAtFullSize) {
   EXPECT_EQ(image.clip_contour_sizes[0], (std::vector<int>{3}));
 }
 
-// RGB rows of a transparent image: alpha 0 white, opaque white just off white.
+// RGB rows of a transparent image: alpha 0 white, opaque white just off white
+// (the row goes out from its right end: packed, five bytes of 255 first).
 TEST_F(images_test, TransparentRgbImageSendsAlphaZeroWhiteAndOpaqueWhiteOffWhite) {
   start_images(tvk3_test::rgb_contone, rgb_colours, 6);
   const HT_RGB32 row[] = {HT_RGB32::rgb(10, 20, 30), HT_RGB32::rgb(255, 255, 255),
@@ -120,16 +127,17 @@ TEST_F(images_test, TransparentRgbImageSendsAlphaZeroWhiteAndOpaqueWhiteOffWhite
   fake_shared_image image(3, 1, [&](int x, int) { return row[x]; });
   image.image.description.transparent_background = true;
   const std::string job = draw(image, {0, 0, 0});
-  EXPECT_NE(job.find(bytes_of("<ESC>*b0m9W<0A><14><1E><FF><FF><FE><FF><FF><FF>")),
-            std::string::npos)
+  EXPECT_NE(job.find(bytes_of("<ESC>*b2m7W<FC><FF><03><FE><0A><14><1E>")), std::string::npos)
       << readable(job);
   EXPECT_EQ(image.requests[0].format_code, HT_BAND_FORMAT_RGBA32);
   EXPECT_EQ(image.requests[0].transparent_index, 0);
 }
 
-// On a rotated page a row count that is a multiple of the band size gives a
-// first band without rows; every row is still sent.
-TEST_F(images_test, RotatedPageAsksForTheRemainderFirstEvenWhenItIsEmpty) {
+// On a rotated page the bands are cut with the remainder at the top, and a
+// row count that is a multiple of the band size gives a top band without
+// rows. The bands come from the bottom up, so that band is asked for last;
+// every row is sent.
+TEST_F(images_test, RotatedPageAsksForTheEmptyRemainderBandLast) {
   start_images(tvk3_test::rgb_contone, rgb_colours, 6);
   ASSERT_TRUE(driver->rotated_page());
   // RGB, factor 1, transparent, no clip: 512000 / 16000 bytes = 32 rows a band.
@@ -137,7 +145,7 @@ TEST_F(images_test, RotatedPageAsksForTheRemainderFirstEvenWhenItIsEmpty) {
   image.image.description.transparent_background = true;
   const std::string job = draw(image, {0, 63, 0});
   ASSERT_EQ(image.requests.size(), 3u);
-  const int ranges[3][2] = {{0, 0}, {0, 32}, {32, 64}};
+  const int ranges[3][2] = {{32, 64}, {0, 32}, {0, 0}};
   for (int k = 0; k < 3; ++k) {
     EXPECT_EQ(image.requests[k].band_rectangle.y_min, ranges[k][0]) << "band " << k + 1;
     EXPECT_EQ(image.requests[k].band_rectangle.y_max, ranges[k][1]) << "band " << k + 1;
@@ -223,7 +231,7 @@ TEST_F(images_test, FailedBandEndsTheImageWithItsBlockClosed) {
   image.fail_band = 2;
   const std::string job = draw(image, {0, 1999, 0});
   EXPECT_EQ(image.requests.size(), 2u);
-  EXPECT_EQ(transfers(job), 720u) << "the remainder band first: 2000 - 1280";
+  EXPECT_EQ(transfers(job), 1280u) << "the bottom band first, the remainder (720 rows) after it";
   const std::string block_end = "\x1b*rC\x1b*p1P\x1b%0B";
   EXPECT_EQ(job.substr(job.size() - block_end.size()), block_end);
   EXPECT_FALSE(driver->aborted());
@@ -240,13 +248,19 @@ TEST_F(images_test, RgbBandWithoutPixelsIsWhite) {
 }
 
 // A band whose stride is smaller than its rows need is read within the
-// stride only: the rows are as long as the stride allows.
+// stride only: of each row (at its claimed stride) one pixel is read, the
+// rest of the raster's width is white; turned end for end, the white comes
+// first.
 TEST_F(images_test, ShortStrideIsNotReadPast) {
   start_images(tvk3_test::rgb_contone, rgb_colours, 6);
   fake_shared_image image(3, 2, [](int x, int) { return HT_RGB32::rgb(x, 10 + x, 20 + x); });
   image.claimed_stride = 5;
   const std::string job = draw(image, {0, 1, 0});
-  EXPECT_EQ(occurrences(job, bytes_of("<ESC>*b0m3W<00><0A><14>")), 1u) << readable(job);
+  // Row 1 starts at byte 5: the green, blue and alpha of pixel 1.
+  EXPECT_NE(job.find(bytes_of("<ESC>*b2m6W<FB><FF><02><0B><15><FF>"
+                              "<ESC>*b2m6W<FB><FF><02><00><0A><14><ESC>*rC")),
+            std::string::npos)
+      << readable(job);
   EXPECT_EQ(transfers(job), 2u);
 }
 
@@ -264,61 +278,549 @@ TEST_F(images_test, IndexedPaletteFromTheHostComesWithTheFirstBand) {
     EXPECT_FALSE(image.requests[k].palette_wanted) << "band " << k + 1;
   EXPECT_EQ(driver->raster_palette_entry(7), (std::array<std::int32_t, 3>{7, 14, 100}));
   EXPECT_EQ(driver->raster_palette_entry(0), (std::array<std::int32_t, 3>{0, 0, 100}));
-  // Index 0 is white on the row whatever the palette says; index 7 its colour.
-  EXPECT_NE(job.find(bytes_of("<ESC>*b0m6W<FF><FF><FF><07><0E>d")), std::string::npos)
+  // Index 0 is white on the row whatever the palette says; index 7 its
+  // colour (the row turned end for end: pixel 1 first).
+  EXPECT_NE(job.find(bytes_of("<ESC>*b0m6W<07><0E>d<FF><FF><FF>")), std::string::npos)
       << readable(job.substr(0, 200));
 }
 
 // --- Pixel buffers ------------------------------------------------------------------
 
-// Bitonal rows go out last row first, bytes reversed, bits inside a byte kept.
-TEST_F(images_test, BitonalBufferBytesAreReversed) {
+// A bitonal buffer in another bitonal format goes to the host's routine,
+// which hands it back in the driver's format: format 3 is least significant
+// bit first with a set bit for paper, so 0x80 0x01 is ink but for pixels 7
+// and 8. The rows go out last row first, each turned end for end.
+TEST_F(images_test, BitonalBufferInAnotherFormatComesBackThroughTheHost) {
   start_images(tvk3_test::monochrome_dithered, monochrome_colours, 0);
   const bytes pixels{0x80, 0x01, 0xF0, 0x0F};
   const HT_DCI_Point start{0, 1, 0}, end{15, 0, 0};
   auto action = driver->actions().get<HT_DCI_Bitonal_Image_Action>(HT_ACTION_DCI_BITONAL_IMAGE);
   const int format = driver->current_options().bitonal_format();
-  mark();
-  action(driver.get(), &plain, &start, &end, 2, pixels.data(), format);
-  const std::string job = since();
-  // Another bitonal format goes to the host's routine, which hands it back
-  // in the driver's format: format 3 is least significant bit first with a
-  // set bit for paper, so 0x80 0x01 is ink but for pixels 7 and 8.
   const long dropped = HD_Standard_Routine_Dropped();
+  mark();
   action(driver.get(), &plain, &start, &end, 2, pixels.data(), format + 1);
   const std::string converted = since();
   EXPECT_EQ(HD_Standard_Routine_Dropped(), dropped);
-  EXPECT_NE(converted.find(bytes_of("<ESC>*b0m2W<0F><F0><ESC>*b0m2W<7F><FE>")), std::string::npos)
+  EXPECT_NE(converted.find(bytes_of("<ESC>*b0m2W<F0><0F><ESC>*b0m2W<FE><7F>")), std::string::npos)
       << readable(converted);
-  const std::string rows = "<ESC>*b0m2W<0F><F0><ESC>*b0m2W<01><80>";
-  EXPECT_NE(job.find(bytes_of(rows)), std::string::npos) << readable(job);
   const std::string corner = "PA" + std::to_string(right_edge() - 15) + ",0TR0MC0;";
-  EXPECT_EQ(job.substr(0, corner.size()), corner);
+  EXPECT_EQ(converted.substr(0, corner.size()), corner);
 }
 
-// A pixel buffer and a shared image of the same rectangle and pixels give
-// the same pen move and the same rows.
-TEST_F(images_test, PixelBufferLandsWhereTheSharedImageOfItsRectangleLands) {
+// An asymmetric pattern: every pixel differs from its mirror image somewhere.
+HT_RGB32 asymmetric(int x, int y) {
+  const auto v = static_cast<std::uint8_t>((x * 37 + y * 11 + x * y % 7) % 256);
+  return HT_RGB32::rgb(v, static_cast<std::uint8_t>(v * 3 % 256),
+                       static_cast<std::uint8_t>((x + 2 * y) % 256));
+}
+
+// A pixel buffer of w x h pixels of `pixel` in the kind of the colour system:
+// RGB32 (blue, green, red, fourth byte), Index8 (red as the index) or
+// bitonal (ink where red < 128, most significant bit first).
+struct pixel_buffer {
+  bytes pixels;
+  int row_bytes = 0;
+};
+pixel_buffer buffer_of(int colours, int w, int h,
+                       const std::function<HT_RGB32(int, int)>& pixel) {
+  pixel_buffer b;
+  b.row_bytes = colours == rgb_colours ? 4 * w : colours == pen_indexed_colours ? w : (w + 7) / 8;
+  b.pixels.assign(static_cast<std::size_t>(b.row_bytes) * static_cast<std::size_t>(h), 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const HT_RGB32 c = pixel(x, y);
+      unsigned char* row = b.pixels.data() + static_cast<std::size_t>(y * b.row_bytes);
+      if (colours == rgb_colours) {
+        row[4 * x] = c.b;
+        row[4 * x + 1] = c.g;
+        row[4 * x + 2] = c.r;
+        row[4 * x + 3] = 255;
+      } else if (colours == pen_indexed_colours) {
+        row[x] = c.r;
+      } else if (c.r < 128) {
+        row[x / 8] = static_cast<unsigned char>(row[x / 8] | (0x80 >> (x % 8)));
+      }
+    }
+  return b;
+}
+
+class image_orientation_test : public images_test {
+ protected:
+  // The picture on an unrotated (landscape) page or a rotated (portrait) one.
+  void start_on_page(const tvk3_test::raster_format& format, int colours, int mode, bool rotated,
+                     int quality = 50, bool scaling = false) {
+    configure(format, colours);
+    if (!rotated) {
+      host.media().set_media_area({0, 1189, 0, 841});
+      host.media().get_settings()->set_flag(true);
+    }
+    host.rcm().set_image_modes(mode, mode);
+    host.rcm().set_image_quality(quality);
+    if (scaling) host.set_capability(tvk3::optional_commands::rtl_capability.data(), 0x40);
+    adopt();
+    begin_picture();
+    ASSERT_EQ(driver->rotated_page(), rotated);
+  }
+  // The pixel buffer's action of the colour system, top left at `at`.
+  std::string draw_buffer(int colours, const HT_DCI_Point& at, int w, int h,
+                          const pixel_buffer& b) {
+    const HT_DCI_Point end{at.x + w - 1, at.y - h + 1, 0};
+    mark();
+    if (colours == rgb_colours)
+      driver->actions().get<HT_DCI_Pixel_Image_Action>(HT_ACTION_DCI_RGB32_IMAGE)(
+          driver.get(), &plain, &at, &end, b.row_bytes, b.pixels.data());
+    else if (colours == pen_indexed_colours)
+      driver->actions().get<HT_DCI_Pixel_Image_Action>(HT_ACTION_DCI_INDEX8_IMAGE)(
+          driver.get(), &plain, &at, &end, b.row_bytes, b.pixels.data());
+    else
+      driver->actions().get<HT_DCI_Bitonal_Image_Action>(HT_ACTION_DCI_BITONAL_IMAGE)(
+          driver.get(), &plain, &at, &end, b.row_bytes, b.pixels.data(),
+          driver->current_options().bitonal_format());
+    return since();
+  }
+};
+
+// A shared image and a pixel buffer of the same pixels at the same rectangle
+// give the same pen move and the same rows, byte for byte: on both pages, in
+// each worker (RGB, indexed, bitonal), in one band and in several, with a
+// remainder band of every size (the rotated page cuts it at the top).
+TEST_F(image_orientation_test, SharedImageSendsWhatAPixelBufferOfItsPixelsSends) {
+  const struct {
+    const char* name;
+    tvk3_test::raster_format format;
+    int colours, mode;
+    int w, h;
+    bool transparent;
+    std::size_t bands_rotated, bands_unrotated;
+  } cases[] = {
+      {"RGB worker, one band", tvk3_test::rgb_contone, rgb_colours, 6, 13, 5, false, 1, 1},
+      {"indexed worker", tvk3_test::rgb_contone, pen_indexed_colours, 1, 17, 3, false, 1, 1},
+      {"bitonal worker, width not a multiple of 8", tvk3_test::monochrome_dithered,
+       monochrome_colours, 1, 21, 4, false, 1, 1},
+      {"bitonal worker, grey contone", tvk3_test::grey_contone, monochrome_colours, 1, 603, 3,
+       false, 1, 1},
+      // Transparent, factor 1: 512000 / 4000 bytes = 128 rows a band.
+      {"bands, rows a multiple of the band", tvk3_test::rgb_contone, rgb_colours, 6, 1000, 256,
+       true, 3, 2},
+      {"bands and a remainder of one row", tvk3_test::rgb_contone, rgb_colours, 6, 1000, 257,
+       true, 3, 3},
+      {"bands and a remainder of all but one row", tvk3_test::rgb_contone, rgb_colours, 6, 1000,
+       383, true, 3, 3},
+      {"fewer rows than a band", tvk3_test::rgb_contone, rgb_colours, 6, 1000, 100, true, 1, 1},
+      // Opaque, factor 1: 5120000 / 4000 bytes = 1280 rows a band.
+      {"opaque bands", tvk3_test::rgb_contone, rgb_colours, 6, 1000, 1300, false, 2, 2},
+  };
+  for (const auto& c : cases) {
+    for (bool rotated : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (rotated ? ", rotated page" : ", unrotated page"));
+      start_on_page(c.format, c.colours, c.mode, rotated);
+      // Transparent images must not hold white, which they would send off white.
+      auto pixel = [&](int x, int y) {
+        const HT_RGB32 p = asymmetric(x, y);
+        return c.transparent && p.same_rgb(HT_RGB32::rgb(255, 255, 255)) ? HT_RGB32::rgb(1, 2, 3)
+                                                                          : p;
+      };
+      const HT_DCI_Point at{500, 3000, 0};
+      const std::string from_buffer =
+          draw_buffer(c.colours, at, c.w, c.h, buffer_of(c.colours, c.w, c.h, pixel));
+      fake_shared_image image(c.w, c.h, pixel);
+      image.image.description.transparent_background = c.transparent;
+      const std::string from_image = draw(image, at);
+      EXPECT_EQ(image.requests.size(), rotated ? c.bands_rotated : c.bands_unrotated);
+      // A transparent image's block starts as its own; an opaque one's is the same.
+      if (!c.transparent) {
+        EXPECT_EQ(readable(from_image), readable(from_buffer));
+      }
+      const tvk3_test::raster_block_rows a = tvk3_test::read_raster_block(from_buffer);
+      const tvk3_test::raster_block_rows b = tvk3_test::read_raster_block(from_image);
+      ASSERT_TRUE(a.well_formed && b.well_formed);
+      EXPECT_EQ(readable(b.pen_move), readable(a.pen_move));
+      EXPECT_EQ(b.pen_move, "PA" + std::to_string(right_edge() - (at.x + c.w - 1)) + ',' +
+                                std::to_string(at.y - c.h + 1));
+      ASSERT_EQ(b.rows.size(), static_cast<std::size_t>(c.h));
+      EXPECT_TRUE(b.rows == a.rows) << "rows differ";
+      driver->end_picture_all();
+    }
+  }
+}
+
+// With a reduction factor the shared image sends the rows a pixel buffer of
+// its reduced pixels (every f-th row and column from the top left) sends,
+// across band boundaries that do not fall on a step of the factor.
+TEST_F(image_orientation_test, ReducedSharedImageSendsTheReducedPixelsAsAPixelBufferWould) {
+  const struct {
+    const char* name;
+    tvk3_test::raster_format format;
+    int colours, mode, quality;
+    int w, h;
+    double factor;
+    std::size_t bands;  // on the rotated page
+  } cases[] = {
+      // Mode 1, middle quality: factor 10; one band.
+      {"bitonal worker", tvk3_test::monochrome_dithered, monochrome_colours, 1, 50, 95, 47, 10, 1},
+      {"indexed worker", tvk3_test::rgb_contone, pen_indexed_colours, 1, 50, 101, 23, 10, 1},
+      // Mode 4, low quality, RGB: factor 5; 2000 columns give 12800 bits a
+      // row, 3200 rows a band: a remainder of 3 rows, then two bands.
+      {"RGB worker, bands", tvk3_test::rgb_contone, rgb_colours, 4, 20, 2000, 6403, 5, 3},
+  };
+  for (const auto& c : cases) {
+    for (bool rotated : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (rotated ? ", rotated page" : ", unrotated page"));
+      start_on_page(c.format, c.colours, c.mode, rotated, c.quality, true);
+      const HT_DCI_Point at{500, 7000, 0};
+      fake_shared_image image(c.w, c.h, asymmetric);
+      const tvk3_test::raster_block_rows shared = tvk3_test::read_raster_block(draw(image, at));
+      ASSERT_FALSE(image.requests.empty());
+      EXPECT_EQ(image.requests[0].reduction_factor, c.factor);
+      if (rotated) {
+        EXPECT_EQ(image.requests.size(), c.bands);
+      }
+      const int step = static_cast<int>(c.factor);
+      const int g = (c.w + step - 1) / step, rows = (c.h + step - 1) / step;
+      const tvk3_test::raster_block_rows buffer =
+          tvk3_test::read_raster_block(draw_buffer(c.colours, at, g, rows,
+                                                   buffer_of(c.colours, g, rows, [&](int x, int y) {
+                                                     return asymmetric(x * step, y * step);
+                                                   })));
+      EXPECT_EQ(shared.width, g);
+      EXPECT_EQ(shared.height, rows);
+      ASSERT_EQ(shared.rows.size(), static_cast<std::size_t>(rows));
+      EXPECT_TRUE(shared.rows == buffer.rows) << "rows differ";
+      // The pen at the bottom right of the whole image.
+      EXPECT_EQ(shared.pen_move, "PA" + std::to_string(right_edge() - (at.x + c.w - 1)) + ',' +
+                                     std::to_string(at.y - c.h + 1));
+      driver->end_picture_all();
+    }
+  }
+}
+
+// Bitonal rows are turned end for end by whole pixels: the bits inside each
+// byte with them, and the padding of the last byte (here set, as a host may
+// leave it) dropped, for every width modulo 8. A pixel buffer and a shared
+// image of the same pixels give the same rows.
+TEST_F(image_orientation_test, BitonalRowsAreMirroredPixelByPixel) {
+  std::vector<int> widths;
+  for (int w = 1; w <= 17; ++w) widths.push_back(w);
+  widths.push_back(600);
+  widths.push_back(603);
+  start_on_page(tvk3_test::monochrome_dithered, monochrome_colours, 1, true);
+  // Row 0: a left border of two pixels and a pattern; row 1: a right border
+  // of one pixel and another pattern.
+  auto ink = [](int w, int x, int y) {
+    return y == 0 ? x < 2 || (x * 5 + 1) % 7 < 3 : x == w - 1 || x % 3 == 0;
+  };
+  for (int w : widths) {
+    SCOPED_TRACE("width " + std::to_string(w));
+    auto pixel = [&](int x, int y) {
+      return ink(w, x, y) ? HT_RGB32::rgb(0, 0, 0) : HT_RGB32::rgb(255, 255, 255);
+    };
+    pixel_buffer b = buffer_of(monochrome_colours, w, 2, pixel);
+    for (int y = 0; y < 2; ++y)  // padding bits set
+      for (int x = w; x % 8 != 0; ++x)
+        b.pixels[static_cast<std::size_t>(y * b.row_bytes + x / 8)] |=
+            static_cast<unsigned char>(0x80 >> (x % 8));
+    const HT_DCI_Point at{700, 900, 0};
+    const tvk3_test::raster_block_rows from_buffer =
+        tvk3_test::read_raster_block(draw_buffer(monochrome_colours, at, w, 2, b));
+    fake_shared_image image(w, 2, pixel);
+    image.image.description.pixel_kind = 0;
+    const tvk3_test::raster_block_rows from_image = tvk3_test::read_raster_block(draw(image, at));
+    ASSERT_EQ(from_buffer.rows.size(), 2u);
+    for (int k = 0; k < 2; ++k) {
+      const tvk3_test::plane_bytes& plane = from_buffer.rows[static_cast<std::size_t>(k)][0];
+      ASSERT_EQ(plane.size(), static_cast<std::size_t>((w + 7) / 8)) << "row " << k;
+      const int source_row = 1 - k;  // the last row first
+      for (int x = 0; x < (w + 7) / 8 * 8; ++x) {
+        const bool expected = x < w && ink(w, w - 1 - x, source_row);
+        EXPECT_EQ(tvk3_test::bit_at(plane, static_cast<std::size_t>(x)), expected)
+            << "row " << k << ", pixel " << x;
+      }
+    }
+    EXPECT_TRUE(from_image.rows == from_buffer.rows) << "the shared image's rows differ";
+  }
+}
+
+TEST(RowMirroring, WholePixelsAndMissingOnesArePaper) {
+  const struct {
+    const char* name;
+    std::vector<unsigned char> input;
+    std::size_t pixels;
+    std::vector<unsigned char> expected;
+  } bits[] = {
+      {"one pixel", {0x80}, 1, {0x80}},
+      {"three of eight, padding set", {0xBF}, 3, {0xA0}},  // 101 -> 101
+      {"nine pixels", {0xC0, 0x80}, 9, {0x81, 0x80}},      // 110000001 -> 100000011
+      {"sixteen", {0x80, 0x01}, 16, {0x80, 0x01}},
+      {"sixteen, bits inside bytes turn", {0xC0, 0x00}, 16, {0x00, 0x03}},
+      {"more pixels than the row holds: paper first", {0xFF}, 12, {0x0F, 0xF0}},
+  };
+  for (const auto& c : bits) {
+    std::vector<unsigned char> out((c.pixels + 7) / 8, 0xAA);
+    tvk3::mirror_bit_row(c.input.data(), c.input.size(), c.pixels, out.data());
+    EXPECT_EQ(out, c.expected) << c.name;
+  }
+  const std::vector<unsigned char> indices{1, 2, 3};
+  std::vector<unsigned char> out(5, 9);
+  tvk3::mirror_byte_row(indices.data(), indices.size(), 5, out.data());
+  EXPECT_EQ(out, (std::vector<unsigned char>{0, 0, 3, 2, 1}));
+  const std::vector<unsigned char> quads{1, 2, 3, 4, 5, 6, 7, 8};
+  std::vector<unsigned char> quad_out(12, 0);
+  tvk3::mirror_quad_row(quads.data(), 7, 3, quad_out.data());  // the second pixel is cut short
+  EXPECT_EQ(quad_out, (std::vector<unsigned char>{255, 255, 255, 255, 255, 255, 255, 255, 1, 2, 3, 4}));
+}
+
+// Each image sets the transparency it needs: a pixel buffer after a
+// transparent shared image is opaque (TR0MC0, source opaque), whichever
+// pixel-buffer routine the colour system installs; a transparent image and
+// a clipped one keep MC1,168 and the transparent source.
+TEST_F(images_test, EachImageSetsItsOwnTransparency) {
+  const struct {
+    const char* name;
+    int colours;
+  } cases[] = {{"RGB32 buffer", rgb_colours},
+               {"Index8 buffer", pen_indexed_colours},
+               {"bitonal buffer", monochrome_colours}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    start_images(tvk3_test::rgb_contone, c.colours, 6);
+    fake_shared_image transparent(4, 3, grey_ramp);
+    transparent.image.description.transparent_background = true;
+    const std::string first = draw(transparent, {100, 200, 0});
+    EXPECT_NE(first.find("MC1,168;\x1b%1A\x1b*p0P\x1b*v0N"), std::string::npos) << readable(first);
+    const pixel_buffer b = buffer_of(c.colours, 4, 3, grey_ramp);
+    const HT_DCI_Point start{100, 200, 0}, end{103, 198, 0};
+    mark();
+    if (c.colours == rgb_colours)
+      driver->actions().get<HT_DCI_Pixel_Image_Action>(HT_ACTION_DCI_RGB32_IMAGE)(
+          driver.get(), &plain, &start, &end, b.row_bytes, b.pixels.data());
+    else if (c.colours == pen_indexed_colours)
+      driver->actions().get<HT_DCI_Pixel_Image_Action>(HT_ACTION_DCI_INDEX8_IMAGE)(
+          driver.get(), &plain, &start, &end, b.row_bytes, b.pixels.data());
+    else
+      driver->actions().get<HT_DCI_Bitonal_Image_Action>(HT_ACTION_DCI_BITONAL_IMAGE)(
+          driver.get(), &plain, &start, &end, b.row_bytes, b.pixels.data(),
+          driver->current_options().bitonal_format());
+    const std::string buffer = since();
+    EXPECT_NE(buffer.find("TR0MC0;\x1b%1A\x1b*p0P\x1b*v1N"), std::string::npos) << readable(buffer);
+    EXPECT_EQ(buffer.find("MC1,168"), std::string::npos);
+    EXPECT_FALSE(driver->raster_transparency());
+    // A clipped shared image after it is transparent again.
+    HT_Rendition clipped;
+    auto* region = new HT_Contour_Set_Data();
+    region->contours = {{{100, 200}, {103, 200}, {100, 198}}};
+    clipped.set_contour_clip(region);
+    fake_shared_image inside(4, 3, grey_ramp);
+    const std::string third = draw(inside, {100, 200, 0}, &clipped);
+    EXPECT_NE(third.find("MC1,168;\x1b%1A\x1b*p0P\x1b*v0N"), std::string::npos) << readable(third);
+    driver->end_picture_all();
+  }
+}
+
+// Every row is exactly as wide as the raster announces: 1-bit band rows and
+// bitonal buffers are whole bytes, cut to the width in every format; a
+// reduced RGB band without pixel data is white at the reduced width.
+TEST_F(images_test, RowsAreAsWideAsTheRaster) {
+  const struct {
+    const char* name;
+    tvk3_test::raster_format format;
+    int colours, mode, quality;
+    bool buffer, without_pixels;
+    int w;
+    std::vector<std::size_t> planes;  // bytes of each plane of a row
+  } cases[] = {
+      // Mode 1, quality 50, scaling: factor 10, 1495 columns give 150.
+      {"reduced bitonal rows, grey contone", tvk3_test::grey_contone, monochrome_colours, 1, 50,
+       false, false, 1495, {150}},
+      {"reduced bitonal rows, RGB contone", tvk3_test::rgb_contone, monochrome_colours, 1, 50,
+       false, false, 1495, {450}},
+      {"reduced bitonal rows, monochrome dithered", tvk3_test::monochrome_dithered,
+       monochrome_colours, 1, 50, false, false, 1495, {19}},
+      {"reduced bitonal rows, colour dithered", tvk3_test::colour_dithered, monochrome_colours, 1,
+       50, false, false, 1495, {0, 19, 19, 19}},
+      {"bitonal buffer, grey contone", tvk3_test::grey_contone, monochrome_colours, 0, 50, true,
+       false, 13, {13}},
+      {"bitonal buffer, RGB contone", tvk3_test::rgb_contone, monochrome_colours, 0, 50, true,
+       false, 13, {39}},
+      // Mode 4, low quality, RGB: factor 5, 53 columns give 11.
+      {"reduced RGB band without pixels", tvk3_test::rgb_contone, rgb_colours, 4, 20, false, true,
+       53, {33}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    start_images(c.format, c.colours, c.mode, c.quality, true);
+    std::string job;
+    if (c.buffer) {
+      const pixel_buffer b = buffer_of(c.colours, c.w, 3, grey_ramp);
+      const HT_DCI_Point start{100, 200, 0}, end{100 + c.w - 1, 198, 0};
+      mark();
+      driver->actions().get<HT_DCI_Bitonal_Image_Action>(HT_ACTION_DCI_BITONAL_IMAGE)(
+          driver.get(), &plain, &start, &end, b.row_bytes, b.pixels.data(),
+          driver->current_options().bitonal_format());
+      job = since();
+    } else {
+      fake_shared_image image(c.w, 30, grey_ramp);
+      image.without_pixels = c.without_pixels;
+      job = draw(image, {100, 200, 0});
+    }
+    const tvk3_test::raster_block_rows block = tvk3_test::read_raster_block(job);
+    ASSERT_TRUE(block.well_formed);
+    ASSERT_EQ(block.rows.size(), static_cast<std::size_t>(block.height));
+    for (std::size_t k = 0; k < block.rows.size(); ++k) {
+      std::vector<std::size_t> sizes;
+      for (const tvk3_test::plane_bytes& plane : block.rows[k]) sizes.push_back(plane.size());
+      ASSERT_EQ(sizes, c.planes) << "row " << k;
+    }
+    driver->end_picture_all();
+  }
+}
+
+// A black image seen through a triangle over its top left corner (in the
+// picture, y up): the raster's first pixel is the image's bottom right, so
+// the ink is in the last rows, at the end of each row. A clip turned with
+// the image would put it in the first rows, at their start.
+class black_source final : public HT_Pixel_Source {
+ public:
+  black_source(int w, int h) : HT_Pixel_Source(w, h) {}
+  void read_row(std::int32_t, HT_Image_Pixel* out) const override {
+    for (int x = 0; x < width(); ++x) out[x] = HT_Image_Pixel{0, 0, 0, 255};
+  }
+};
+
+TEST_F(image_orientation_test, ClipRegionStaysWithThePicture) {
+  const struct {
+    const char* name;
+    tvk3_test::raster_format format;
+    int colours, mode;
+  } cases[] = {{"RGB rows", tvk3_test::rgb_contone, rgb_colours, 6},
+               {"bitonal rows", tvk3_test::monochrome_dithered, monochrome_colours, 1}};
+  constexpr int w = 40, h = 30;
+  for (const auto& c : cases) {
+    for (bool rotated : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (rotated ? ", rotated page" : ", unrotated page"));
+      start_on_page(c.format, c.colours, c.mode, rotated);
+      const HT_DCI_Point at{1000, 2000, 0};
+      HT_Source_Image_Settings settings;
+      settings.x = at.x;
+      settings.y = at.y;
+      HT_Source_Shared_Image image(std::make_shared<black_source>(w, h), settings);
+      HT_Rendition clipped;
+      auto* region = new HT_Contour_Set_Data();
+      const auto x = static_cast<float>(at.x), y = static_cast<float>(at.y);
+      region->contours = {{{x - 1, y + 1}, {x + 20, y + 1}, {x - 1, y - 15}}};
+      clipped.set_contour_clip(region);
+      mark();
+      driver->actions().get<HT_DCI_Shared_Image_Action>(HT_ACTION_DCI_IMAGE)(
+          driver.get(), &clipped, &at, image.image());
+      const tvk3_test::raster_block_rows block = tvk3_test::read_raster_block(since());
+      ASSERT_EQ(block.rows.size(), static_cast<std::size_t>(h));
+      int checked = 0;
+      for (int r = 0; r < h; ++r)
+        for (int col = 0; col < w; ++col) {
+          // Inside the triangle: (col + 1) / 21 + (r + 1) / 16 < 1; pixels
+          // near its long edge are left out.
+          const double edge = (col + 1) / 21.0 + (r + 1) / 16.0;
+          if (std::abs(edge - 1) < 0.1) continue;
+          const std::size_t row = static_cast<std::size_t>(h - 1 - r);
+          const std::size_t pixel = static_cast<std::size_t>(w - 1 - col);
+          const tvk3_test::plane_bytes& plane = block.rows[row][0];
+          const bool ink = c.colours == rgb_colours ? plane.at(3 * pixel) == 0
+                                                    : tvk3_test::bit_at(plane, pixel);
+          EXPECT_EQ(ink, edge < 1) << "picture column " << col << ", row " << r;
+          ++checked;
+        }
+      EXPECT_GT(checked, w * h / 2);
+      driver->end_picture_all();
+    }
+  }
+}
+
+// Only what the page shows is asked for and sent: the job is the job of an
+// image of the part on the page, at that part's place. A part beyond every
+// edge sends nothing.
+TEST_F(images_test, SharedImageIsCutToThePage) {
   start_images(tvk3_test::rgb_contone, rgb_colours, 6);
-  // Buffer rows top (y 51) to bottom (y 50), pixels blue, green, red, alpha.
-  const bytes buffer{1,  2,  3,  255, 4,  5,  6,  255, 7,  8,  9,  255,
-                     10, 11, 12, 255, 13, 14, 15, 255, 16, 17, 18, 255};
-  const HT_DCI_Point start{100, 51, 0}, end{102, 50, 0};
-  mark();
-  driver->actions().get<HT_DCI_Pixel_Image_Action>(HT_ACTION_DCI_RGB32_IMAGE)(
-      driver.get(), &plain, &start, &end, 12, buffer.data());
-  const std::string from_buffer = since();
-  // The shared image is delivered mapped: its first row is the bottom row,
-  // its first pixel the right-most one.
-  fake_shared_image image(3, 2, [&](int x, int y) {
-    const std::size_t at = static_cast<std::size_t>((1 - y) * 12 + (2 - x) * 4);
-    return HT_RGB32::rgb(buffer[at + 2], buffer[at + 1], buffer[at]);
-  });
-  const std::string from_image = draw(image, {100, 51, 0});
-  EXPECT_EQ(readable(from_buffer), readable(from_image));
-  EXPECT_NE(from_buffer.find(bytes_of("<ESC>*b0m9W<12><11><10><0F><0E><0D><0C><0B><0A>")),
-            std::string::npos)
-      << readable(from_buffer);
+  const HT_Int_Rectangle page = driver->current_options().window_extent();
+  ASSERT_EQ(page.x_min, 0);
+  ASSERT_EQ(page.y_min, 0);
+  const struct {
+    const char* name;
+    HT_DCI_Point at;
+    int w, h;
+    // The part on the page: first column and row, and its size (0: none).
+    int column, row, part_w, part_h;
+  } cases[] = {
+      {"10 units from the top right corner", {page.x_max - 10, page.y_max - 10, 0}, 3000, 3000, 0,
+       0, 11, 3000},
+      {"beyond the left edge", {-5, 500, 0}, 40, 30, 5, 0, 35, 30},
+      {"above the top edge", {100, page.y_max + 100, 0}, 40, 300, 0, 100, 40, 200},
+      {"below the bottom edge", {100, 50, 0}, 40, 200, 0, 0, 40, 51},
+      {"beyond the right edge", {page.x_max + 1, 500, 0}, 40, 30, 0, 0, 0, 0},
+      {"below the page", {100, -1, 0}, 40, 30, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_shared_image image(c.w, c.h, asymmetric);
+    const std::string job = draw(image, c.at);
+    if (c.part_w == 0) {
+      EXPECT_EQ(job, "");
+      EXPECT_TRUE(image.requests.empty());
+      continue;
+    }
+    for (const HT_Band_Request& q : image.requests) {
+      EXPECT_EQ(q.source_x0, c.column);
+      EXPECT_EQ(q.source_x1, c.column + c.part_w - 1);
+      EXPECT_GE(q.band_rectangle.y_min, c.row);
+      EXPECT_LE(q.band_rectangle.y_max, c.row + c.part_h);
+    }
+    fake_shared_image part(c.part_w, c.part_h,
+                           [&](int x, int y) { return asymmetric(x + c.column, y + c.row); });
+    EXPECT_EQ(readable(job), readable(draw(part, {c.at.x + c.column, c.at.y - c.row, 0})));
+  }
+}
+
+// With a reduction factor the part on the page is cut at whole cells, so its
+// columns are the columns of the whole image: 15 columns beyond the left
+// edge at factor 10 leave out the first cell only.
+TEST_F(images_test, ReducedImageIsCutToThePageAtWholeCells) {
+  start_images(tvk3_test::rgb_contone, pen_indexed_colours, 1, 50, true);
+  fake_shared_image whole(95, 47, asymmetric);
+  const tvk3_test::raster_block_rows on_page =
+      tvk3_test::read_raster_block(draw(whole, {100, 500, 0}));
+  fake_shared_image cut(95, 47, asymmetric);
+  const std::string job = draw(cut, {-15, 500, 0});
+  const tvk3_test::raster_block_rows beyond = tvk3_test::read_raster_block(job);
+  ASSERT_FALSE(cut.requests.empty());
+  EXPECT_EQ(cut.requests[0].source_x0, 10);
+  EXPECT_EQ(on_page.width, 10);
+  EXPECT_EQ(beyond.width, 9);
+  EXPECT_NE(job.find("\x1b*t102h56V"), std::string::npos) << "85 columns, 47 rows";
+  ASSERT_EQ(beyond.rows.size(), on_page.rows.size());
+  for (std::size_t k = 0; k < on_page.rows.size(); ++k) {
+    const tvk3_test::plane_bytes& full = on_page.rows[k][0];
+    // Turned end for end, the cell left out is the row's last pixel.
+    EXPECT_EQ(beyond.rows[k][0], tvk3_test::plane_bytes(full.begin(), full.end() - 3)) << "row " << k;
+  }
+}
+
+TEST(ImageGeometry, PartOnThePageInWholeCells) {
+  using part = std::pair<int, int>;
+  auto on_page = [](int count, std::int64_t first, std::int64_t last, double f) {
+    const tvk3::page_part p = tvk3::part_on_page(count, first, last, f);
+    return part{p.first, p.end};
+  };
+  EXPECT_EQ(on_page(100, 0, 99, 1), (part{0, 100})) << "all of it";
+  EXPECT_EQ(on_page(100, -50, 500, 1), (part{0, 100}));
+  EXPECT_EQ(on_page(100, 5, 10, 1), (part{5, 11}));
+  EXPECT_EQ(on_page(100, 100, 200, 1), (part{0, 0})) << "beyond its end";
+  EXPECT_EQ(on_page(100, -10, -1, 1), (part{0, 0})) << "before its start";
+  EXPECT_EQ(on_page(95, 15, 94, 10), (part{10, 95})) << "from the cell of the first column";
+  EXPECT_EQ(on_page(95, 0, 21, 10), (part{0, 30})) << "to the end of the last column's cell";
+  EXPECT_EQ(on_page(95, 0, 91, 10), (part{0, 95})) << "the last cell is short";
+  EXPECT_EQ(on_page(10, std::int64_t{-5000000000}, std::int64_t{5000000000}, 3), (part{0, 10}));
+  EXPECT_EQ(tvk3::first_step_at(0, 10), 0);
+  EXPECT_EQ(tvk3::first_step_at(1, 10), 1);
+  EXPECT_EQ(tvk3::first_step_at(10, 10), 1);
+  EXPECT_EQ(tvk3::first_step_at(11, 10), 2);
 }
 
 // Without its host row buffer the RGB routine uses the row scratch buffer.

@@ -130,6 +130,29 @@ TEST_F(raster_test, RowsInEachFormat) {
   }
 }
 
+// A 1-bit row is whole bytes: inside a block it is cut to the block's
+// width (13 pixels of 16), outside one all 8n pixels go.
+TEST_F(raster_test, BitRowsAreCutToTheBlockWidth) {
+  const struct {
+    const char* name;
+    tvk3_test::raster_format format;
+    std::string in_block, outside;
+  } cases[] = {
+      {"grey contone", tvk3_test::grey_contone, "<ESC>*b2m2W<F4><00>", "<ESC>*b2m2W<F1><00>"},
+      {"RGB contone", tvk3_test::rgb_contone, "<ESC>*b2m2W<DA><00>", "<ESC>*b2m2W<D1><00>"},
+      {"monochrome dithered", tvk3_test::monochrome_dithered, "<ESC>*b0m2W<FF><F8>",
+       "<ESC>*b0m2W<FF><FF>"},
+  };
+  for (const auto& c : cases) {
+    start(c.format);
+    driver->begin_raster(13, 1, 16, 16, 600);
+    EXPECT_EQ(readable(row({0xFF, 0xFF}, 1)), readable(bytes_of(c.in_block))) << c.name;
+    driver->end_raster();
+    EXPECT_EQ(readable(row({0xFF, 0xFF}, 1)), readable(bytes_of(c.outside))) << c.name;
+    driver->end_picture_all();
+  }
+}
+
 TEST_F(raster_test, IndexedRowsUseTheRasterPaletteButIndexZeroIsWhite) {
   start(tvk3_test::rgb_contone);
   driver->begin_raster(3, 1, 16, 16, 600);

@@ -1,12 +1,10 @@
 // rtl-blocks JOB MIN_BLOCKS: decodes every RTL raster block of a job with the
 // job reader and checks that each holds exactly the rows its ESC*r#T
 // announces, every row with the same planes, every plane read without a
-// fault and decoding to no fewer bytes than the plane length of the
-// configuration (an empty plane, all zero, is whole too). Bytes beyond the
-// plane length are the padding of rows sent as whole bytes of 1-bit pixels
-// (RTL drops what lies beyond the source width); they are counted and
-// listed, not refused. Exits 1 with one line per fault (or when the job has
-// fewer than MIN_BLOCKS blocks), 0 with a line per block otherwise.
+// fault and decoding to exactly the plane length of the configuration (an
+// empty plane, all zero, is whole too): a row wider than the source width is
+// a fault like a shorter one. Exits 1 with one line per fault (or when the
+// job has fewer than MIN_BLOCKS blocks), 0 with a line per block otherwise.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,7 +17,7 @@ using namespace tvk3::inspect;
 
 struct block {
   std::uint64_t offset = 0;
-  std::int64_t announced = 0, width = 0, rows = 0, padded = 0;
+  std::int64_t announced = 0, width = 0, rows = 0;
   int planes = -1;
   bool open = false;
 };
@@ -52,7 +50,9 @@ int main(int argc, char** argv) {
       if (c.decoded_length != 0 && c.decoded_length < c.plane_length)
         fault(c.offset, "row " + std::to_string(b.rows + 1) + ", plane " + std::to_string(c.plane + 1) + " decodes to " +
                             std::to_string(c.decoded_length) + " bytes, fewer than its " + std::to_string(c.plane_length));
-      if (c.decoded_length > c.plane_length) ++b.padded;
+      if (c.decoded_length > c.plane_length)
+        fault(c.offset, "row " + std::to_string(b.rows + 1) + ", plane " + std::to_string(c.plane + 1) + " decodes to " +
+                            std::to_string(c.decoded_length) + " bytes, more than its " + std::to_string(c.plane_length));
       if (c.last_plane) {
         ++b.rows;
         if (b.planes < 0) b.planes = planes_in_row;
@@ -82,10 +82,9 @@ int main(int argc, char** argv) {
         if (planes_in_row != 0) fault(c.offset, "a row without its last plane");
         if (b.rows != b.announced)
           fault(b.offset, "the block holds " + std::to_string(b.rows) + " rows; ESC*r#T announced " + std::to_string(b.announced));
-        std::printf("block at byte %llu: %lld x %lld, %lld rows of %d planes, %lld planes padded\n",
+        std::printf("block at byte %llu: %lld x %lld, %lld rows of %d planes\n",
                     static_cast<unsigned long long>(b.offset), static_cast<long long>(b.width),
-                    static_cast<long long>(b.announced), static_cast<long long>(b.rows), b.planes,
-                    static_cast<long long>(b.padded));
+                    static_cast<long long>(b.announced), static_cast<long long>(b.rows), b.planes);
         b.open = false;
       }
     }
