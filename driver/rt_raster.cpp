@@ -37,11 +37,14 @@ constexpr char esc = '\x1b';
 constexpr int kind_bits = 1;
 constexpr int kind_index = 8;
 
-// ESC*v6W and its six bytes: configure image data (colour space, encoding by
-// pixel, bits per index, bits per component).
+// ESC*v6W and its six bytes: configure image data (colour space, pixel
+// encoding, bits per index, bits per component red, green, blue). RGB
+// contone is encoded direct by pixel; grey contone indexed by pixel with 8
+// bits per index, one byte into the 256-level grey palette (a printer takes
+// only 1, 2, 4 or 8 there and ignores the whole command otherwise).
 constexpr std::array<unsigned char, 6> rgb_contone_configuration{0x00, 0x03, 0x08,
                                                                  0x08, 0x08, 0x08};
-constexpr std::array<unsigned char, 6> grey_contone_configuration{0x00, 0x01, 0xFF,
+constexpr std::array<unsigned char, 6> grey_contone_configuration{0x00, 0x01, 0x08,
                                                                   0x08, 0x08, 0x08};
 
 // The palette of the monochrome dithered format: index 0 white, 1 black.
@@ -49,7 +52,10 @@ constexpr std::array<std::string_view, 2> monochrome_palette{
     "\x1b*v255a255b255c0I",  // white
     "\x1b*v0a0b0c1I",        // black
 };
-// The palette of the colour dithered format, by plane bits cyan, magenta, yellow.
+// The palette of the colour dithered format. The printer forms a pixel's
+// palette index from its planes, the first plane of a row giving the least
+// significant bit; the planes go out yellow, magenta, cyan (send_planes), so
+// the index is 4 x cyan + 2 x magenta + yellow.
 constexpr std::array<std::string_view, 8> colour_palette{
     "\x1b*v255a255b255c0I",  // white
     "\x1b*v255a255b000c1I",  // yellow
@@ -243,14 +249,16 @@ void HPGL2_Driver::send_component_rows(int count) {
   send_raster_bytes(m_raster_rows.interleaved.data(), 3 * n, 'W');
 }
 
-// The dithered planes of a row of n pixels, (n + 7) / 8 bytes each.
+// The dithered planes of a row of n pixels, (n + 7) / 8 bytes each. Colour
+// rows send yellow first: the first plane is bit 0 of the palette index
+// (see colour_palette); index bits above the third are zero, as a row that
+// sends fewer planes than the palette has index bits leaves them zero.
 void HPGL2_Driver::send_planes(std::size_t n) {
   const std::size_t plane = (n + 7) / 8;
   if (m_raster.colour) {
-    send_always(command("\x1b*b0m0V"));                             // an empty first plane
-    send_raster_bytes(m_raster_rows.planes[0].data(), plane, 'V');  // cyan
-    send_raster_bytes(m_raster_rows.planes[1].data(), plane, 'V');  // magenta
-    send_raster_bytes(m_raster_rows.planes[2].data(), plane, 'W');  // yellow
+    send_raster_bytes(m_raster_rows.planes[2].data(), plane, 'V');  // yellow: index bit 0
+    send_raster_bytes(m_raster_rows.planes[1].data(), plane, 'V');  // magenta: index bit 1
+    send_raster_bytes(m_raster_rows.planes[0].data(), plane, 'W');  // cyan: index bit 2
   } else {
     send_raster_bytes(m_raster_rows.planes[0].data(), plane, 'W');  // the grey plane
   }

@@ -2,7 +2,10 @@
 // rows in each format, dithering, wide rows and the end of a block.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bitset>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -40,7 +43,7 @@ TEST_F(raster_test, BlockStartOfEachFormat) {
            "<ESC>*v255a255b255c0I<ESC>*v255a255b000c1I<ESC>*v255a000b255c2I"
            "<ESC>*v255a000b000c3I<ESC>*v000a255b255c4I<ESC>*v000a255b000c5I"
            "<ESC>*v000a000b255c6I<ESC>*v000a000b000c7I<ESC>*r3A"},
-      {tvk3_test::grey_contone, "TR0MC0;" + common + "<ESC>*v6W<00><01><FF><08><08><08>" + size +
+      {tvk3_test::grey_contone, "TR0MC0;" + common + "<ESC>*v6W<00><01><08><08><08><08>" + size +
                                     grey_palette + "<ESC>*r3A"},
       {tvk3_test::rgb_contone,
        "TR0MC0;" + common + "<ESC>*v6W<00><03><08><08><08><08>" + size + "<ESC>*r3A"},
@@ -108,12 +111,13 @@ TEST_F(raster_test, RowsInEachFormat) {
       {"32 black pixels pack", tvk3_test::monochrome_dithered, grey_pixels(32, 0), 24,
        "<ESC>*b2m2W<FD><FF>"},
       {"bits with black ink", tvk3_test::monochrome_dithered, bits, 1, "<ESC>*b0m2W<FF><00>"},
-      {"colour rows start with an empty plane", tvk3_test::colour_dithered, grey_pixels(16, 255),
-       24, "<ESC>*b0m0V<ESC>*b0m2V<00><00><ESC>*b0m2V<00><00><ESC>*b0m2W<00><00>"},
-      {"pure red needs magenta and yellow", tvk3_test::colour_dithered,
+      {"colour rows are three planes, the last ends the row", tvk3_test::colour_dithered,
+       grey_pixels(16, 255), 24,
+       "<ESC>*b0m2V<00><00><ESC>*b0m2V<00><00><ESC>*b0m2W<00><00>"},
+      {"pure red needs yellow and magenta, sent first", tvk3_test::colour_dithered,
        bytes{255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0,
              255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0},
-       24, "<ESC>*b0m0V<ESC>*b0m1V<00><ESC>*b0m1V<FF><ESC>*b0m1W<FF>"},
+       24, "<ESC>*b0m1V<FF><ESC>*b0m1V<FF><ESC>*b0m1W<00>"},
       {"300 equal grey bytes", tvk3_test::grey_contone, grey_pixels(300, 0x40), 24,
        "<ESC>*b2m6W<85>@<85>@<CD>@"},
       {"grey of a colour", tvk3_test::grey_contone, bytes{200, 100, 50}, 24, "<ESC>*b0m1W<7C>"},
@@ -323,14 +327,98 @@ TEST_F(raster_test, DitherPhaseFollowsRowAndColumn) {
   EXPECT_EQ(readable(row(input, 24)), "<ESC>*b0m3W<80><00><80>") << "a new block starts at row 0";
 }
 
-// Colour rows dither each component into its plane: red into cyan.
+// Colour rows dither each component into its plane: red into cyan, which
+// goes out last.
 TEST_F(raster_test, ColourPlanesComeFromRedGreenBlue) {
   start(tvk3_test::colour_dithered);
   driver->begin_raster(16, 1, 16, 16, 600);
   bytes input;
   for (int x = 0; x < 16; ++x) input.insert(input.end(), {0, 255, 255});  // cyan
   EXPECT_EQ(readable(row(input, 24)),
-            "<ESC>*b0m0V<ESC>*b0m2V<FF><FF><ESC>*b0m2V<00><00><ESC>*b0m2W<00><00>");
+            "<ESC>*b0m2V<00><00><ESC>*b0m2V<00><00><ESC>*b0m2W<FF><FF>");
+}
+
+// --- Colour dithered rows as the printer reads them ---------------------------------
+
+// The planes of one row transfer (ESC*b<m>m<n>V ... ESC*b<m>m<n>W), each
+// decoded from method 0 (as they are) or 2 (PackBits).
+std::vector<bytes> planes_of_row(const std::string& job) {
+  std::vector<bytes> planes;
+  std::size_t at = 0;
+  while (at < job.size()) {
+    if (job.compare(at, 3, "\x1b*b") != 0) {
+      ADD_FAILURE() << "not a plane transfer at " << at << ": " << readable(job.substr(at));
+      break;
+    }
+    std::size_t end = 0;
+    const int method = std::stoi(job.substr(at + 3), &end);
+    const std::size_t count_at = at + 3 + end + 1;  // past the 'm'
+    const int count = std::stoi(job.substr(count_at), &end);
+    const char terminator = job[count_at + end];
+    const std::string data = job.substr(count_at + end + 1, static_cast<std::size_t>(count));
+    bytes plane;
+    if (method == 0) {
+      plane.assign(data.begin(), data.end());
+    } else {
+      for (std::size_t i = 0; i < data.size();) {
+        const auto header = static_cast<signed char>(data[i++]);
+        if (header >= 0) {
+          for (int k = 0; k <= header; ++k) plane.push_back(static_cast<unsigned char>(data[i++]));
+        } else if (header != -128) {
+          plane.insert(plane.end(), static_cast<std::size_t>(1 - header),
+                       static_cast<unsigned char>(data[i++]));
+        }
+      }
+    }
+    planes.push_back(plane);
+    at = count_at + end + 1 + static_cast<std::size_t>(count);
+    if (terminator == 'W') break;
+  }
+  EXPECT_EQ(at, job.size()) << "the row ends with its W plane";
+  return planes;
+}
+
+// The palette entries ESC*v<r>a<g>b<b>c<i>I written by a block start.
+std::map<int, std::array<int, 3>> palette_of_block(const std::string& job) {
+  std::map<int, std::array<int, 3>> palette;
+  const std::regex entry("\x1b\\*v(\\d+)a(\\d+)b(\\d+)c(\\d+)I");
+  for (auto it = std::sregex_iterator(job.begin(), job.end(), entry); it != std::sregex_iterator();
+       ++it)
+    palette[std::stoi((*it)[4])] = {std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3])};
+  return palette;
+}
+
+// Each of the eight ink combinations, read back as the printer does (the
+// first plane of a row is the least significant bit of the palette index),
+// selects the palette entry of its own colour.
+TEST_F(raster_test, ColourDitheredInkCombinationsSelectTheirOwnPaletteEntry) {
+  start(tvk3_test::colour_dithered);
+  const auto palette = palette_of_block(block_start(16, 8));
+  ASSERT_EQ(palette.size(), 8u);
+  const struct {
+    const char* name;
+    unsigned char r, g, b;
+  } inks[] = {
+      {"white", 255, 255, 255}, {"yellow", 255, 255, 0}, {"magenta", 255, 0, 255},
+      {"red", 255, 0, 0},       {"cyan", 0, 255, 255},   {"green", 0, 255, 0},
+      {"blue", 0, 0, 255},      {"black", 0, 0, 0},
+  };
+  for (const auto& ink : inks) {
+    bytes input;
+    for (int x = 0; x < 16; ++x) input.insert(input.end(), {ink.r, ink.g, ink.b});
+    const std::vector<bytes> planes = planes_of_row(row(input, 24));
+    ASSERT_FALSE(planes.empty()) << ink.name;
+    for (int x = 0; x < 16; ++x) {
+      int index = 0;
+      for (std::size_t p = 0; p < planes.size(); ++p) {
+        ASSERT_EQ(planes[p].size(), 2u) << ink.name << ", plane " << p + 1;
+        if (planes[p][static_cast<std::size_t>(x / 8)] & (0x80 >> (x % 8))) index |= 1 << p;
+      }
+      ASSERT_TRUE(palette.count(index)) << ink.name << ": index " << index << " has no entry";
+      EXPECT_EQ(palette.at(index), (std::array<int, 3>{ink.r, ink.g, ink.b}))
+          << ink.name << ", pixel " << x << ": index " << index;
+    }
+  }
 }
 
 }  // namespace
