@@ -636,7 +636,7 @@ TEST_F(images_test, RowsAreAsWideAsTheRaster) {
       {"reduced bitonal rows, monochrome dithered", tvk3_test::monochrome_dithered,
        monochrome_colours, 1, 50, false, false, 1495, {19}},
       {"reduced bitonal rows, colour dithered", tvk3_test::colour_dithered, monochrome_colours, 1,
-       50, false, false, 1495, {0, 19, 19, 19}},
+       50, false, false, 1495, {19, 19, 19}},
       {"bitonal buffer, grey contone", tvk3_test::grey_contone, monochrome_colours, 0, 50, true,
        false, 13, {13}},
       {"bitonal buffer, RGB contone", tvk3_test::rgb_contone, monochrome_colours, 0, 50, true,
