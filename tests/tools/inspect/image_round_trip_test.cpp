@@ -69,8 +69,9 @@ struct rgb {
   int r = 255, g = 255, b = 255;
 };
 
-// The test image: 480 x 320 pixels, row 0 at the top.
-constexpr int image_w = 480, image_h = 320, border = 16;
+// The test image: 483 x 320 pixels (a width that is not a whole number of
+// bytes of 1-bit pixels), row 0 at the top.
+constexpr int image_w = 483, image_h = 320, border = 16;
 enum region : int { border_region, red_quadrant, green_quadrant, blue_quadrant, yellow_quadrant, letter_f, region_count };
 const std::array<rgb, region_count> region_colour = {{{0, 0, 0}, {255, 0, 0}, {0, 153, 0}, {0, 0, 255}, {255, 204, 0}, {255, 255, 255}}};
 
