@@ -509,6 +509,8 @@ struct page_preview::state : pass_state {
         fill_type = 1;
         polygon_mode = false;
         polygon.clear();
+        rop = rop_source;
+        source_transparent = true;
       }
       return;
     }

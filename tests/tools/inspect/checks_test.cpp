@@ -149,6 +149,10 @@ const bad_input bad_inputs[] = {
     {"block_that_never_ends", framed(body_with("<ESC>*rC<ESC>*p1P<ESC>%0B", "")).substr(0, 230), "raster block without its end ESC*rC"},
     {"huge_row_count", framed(body_with("<ESC>*b0m2W<FF><00>", "<ESC>*b0m99999999999W")), "row data cut off"},
     {"binary_noise", noise(), "the job does not begin with the universal exit"},
+    // A configuration that announces far more bytes than the job holds: its
+    // length is refused and the rest of the job is read as its data.
+    {"configuration_of_100000_bytes", framed(body_with("<ESC>*v1N", "<ESC>*v1N<ESC>*v100000W<00><03>")),
+     "configure image data of 100000 bytes: the short form has 6"},
 };
 
 class bad_jobs : public ::testing::TestWithParam<bad_input> {};
