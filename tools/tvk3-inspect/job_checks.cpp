@@ -74,7 +74,7 @@ void job_checker::add(topic t, std::uint64_t offset, std::string text) {
 }
 
 void job_checker::take(const job_command& c) {
-  m_placement.take(c, m_page);
+  if (c.lang == language::rtl || c.kind == command_kind::universal_exit) m_placement.take(c, m_page);
   if (!c.problem.empty() && c.kind != command_kind::encoded_end) {
     const char* what = c.kind == command_kind::unknown_bytes ? "unreadable bytes: " : "";
     add(topic::reader, c.offset, what + c.problem);
