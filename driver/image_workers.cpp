@@ -188,23 +188,31 @@ void image_worker::send_row(const unsigned char* row, int stride) {
   const std::size_t pixels_held = held / 4;
   if (row && pixels_held == 0) return;
   unsigned char* out = scratch(3 * n);
-  const bool transparency = d.m_raster.transparency;
-  for (std::size_t x = 0; x < n; ++x) {
-    const std::size_t from = n - 1 - x;
-    HT_RGB32 c = white;
-    if (from < pixels_held) {
-      const unsigned char* p = row + 4 * from;
-      c = HT_RGB32::rgb(p[0], p[1], p[2]);
-      if (transparency) {
-        if (p[3] == 0)
-          c = white;  // the printer leaves white unpainted
-        else if (c.same_rgb(white))
-          c = opaque_white;
-      }
+  // Pixels the band does not hold (at the row's far end, so first) are white.
+  const std::size_t missing = n > pixels_held ? n - pixels_held : 0;
+  std::memset(out, 255, 3 * missing);
+  out += 3 * missing;
+  // The held pixels from the last one back.
+  const std::size_t held_here = n - missing;
+  if (row && d.m_raster.transparency) {
+    for (std::size_t k = held_here; k-- > 0;) {
+      const unsigned char* p = row + 4 * k;
+      HT_RGB32 c = HT_RGB32::rgb(p[0], p[1], p[2]);
+      if (p[3] == 0)
+        c = white;  // the printer leaves white unpainted
+      else if (c.same_rgb(white))
+        c = opaque_white;
+      *out++ = c.r;
+      *out++ = c.g;
+      *out++ = c.b;
     }
-    *out++ = c.r;
-    *out++ = c.g;
-    *out++ = c.b;
+  } else if (row) {
+    for (std::size_t k = held_here; k-- > 0;) {
+      const unsigned char* p = row + 4 * k;
+      *out++ = p[0];
+      *out++ = p[1];
+      *out++ = p[2];
+    }
   }
   d.send_raster_row(raster_width, d.m_raster.row_buffer.data(), kind_rgb, 0, 0, 0);
 }
