@@ -219,10 +219,15 @@ void image_worker::send_row(const unsigned char* row, int stride) {
 
 void image_worker::run(const HT_DCI_Point& start) {
   const double f = d.m_raster.reduction_factor;
-  const int source_rows = desc.y1 - desc.y0 + 1;
-  // Rows of RGB bytes must fit the scratch buffer's int size.
+  // Rows of RGB bytes must fit the scratch buffer's int size, and the rows
+  // and columns asked for (up to one past the last) the request's integers.
   constexpr int widest = std::numeric_limits<int>::max() / 3 - 8;
-  if (w <= 0 || h <= 0 || source_rows <= 0 || w > widest) return;
+  constexpr std::int64_t largest = std::numeric_limits<std::int32_t>::max();
+  const std::int64_t all_source_rows = std::int64_t{desc.y1} - desc.y0 + 1;
+  if (w <= 0 || h <= 0 || w > widest || all_source_rows <= 0 || all_source_rows > largest ||
+      desc.y1 >= largest || std::int64_t{desc.x0} + w > largest)
+    return;
+  const auto source_rows = static_cast<int>(all_source_rows);
 
   // The page in mapped device units: x from 0 (the window's right edge) to
   // the window's width, y over the window. Column offset i lies at mapped x
