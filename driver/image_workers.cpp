@@ -188,33 +188,46 @@ void image_worker::send_row(const unsigned char* row, int stride) {
   const std::size_t pixels_held = held / 4;
   if (row && pixels_held == 0) return;
   unsigned char* out = scratch(3 * n);
-  const bool transparency = d.m_raster.transparency;
-  for (std::size_t x = 0; x < n; ++x) {
-    const std::size_t from = n - 1 - x;
-    HT_RGB32 c = white;
-    if (from < pixels_held) {
-      const unsigned char* p = row + 4 * from;
-      c = HT_RGB32::rgb(p[0], p[1], p[2]);
-      if (transparency) {
-        if (p[3] == 0)
-          c = white;  // the printer leaves white unpainted
-        else if (c.same_rgb(white))
-          c = opaque_white;
-      }
+  // Pixels the band does not hold (at the row's far end, so first) are white.
+  const std::size_t missing = n > pixels_held ? n - pixels_held : 0;
+  std::memset(out, 255, 3 * missing);
+  out += 3 * missing;
+  // The held pixels from the last one back.
+  const std::size_t held_here = n - missing;
+  if (row && d.m_raster.transparency) {
+    for (std::size_t k = held_here; k-- > 0;) {
+      const unsigned char* p = row + 4 * k;
+      HT_RGB32 c = HT_RGB32::rgb(p[0], p[1], p[2]);
+      if (p[3] == 0)
+        c = white;  // the printer leaves white unpainted
+      else if (c.same_rgb(white))
+        c = opaque_white;
+      *out++ = c.r;
+      *out++ = c.g;
+      *out++ = c.b;
     }
-    *out++ = c.r;
-    *out++ = c.g;
-    *out++ = c.b;
+  } else if (row) {
+    for (std::size_t k = held_here; k-- > 0;) {
+      const unsigned char* p = row + 4 * k;
+      *out++ = p[0];
+      *out++ = p[1];
+      *out++ = p[2];
+    }
   }
   d.send_raster_row(raster_width, d.m_raster.row_buffer.data(), kind_rgb, 0, 0, 0);
 }
 
 void image_worker::run(const HT_DCI_Point& start) {
   const double f = d.m_raster.reduction_factor;
-  const int source_rows = desc.y1 - desc.y0 + 1;
-  // Rows of RGB bytes must fit the scratch buffer's int size.
+  // Rows of RGB bytes must fit the scratch buffer's int size, and the rows
+  // and columns asked for (up to one past the last) the request's integers.
   constexpr int widest = std::numeric_limits<int>::max() / 3 - 8;
-  if (w <= 0 || h <= 0 || source_rows <= 0 || w > widest) return;
+  constexpr std::int64_t largest = std::numeric_limits<std::int32_t>::max();
+  const std::int64_t all_source_rows = std::int64_t{desc.y1} - desc.y0 + 1;
+  if (w <= 0 || h <= 0 || w > widest || all_source_rows <= 0 || all_source_rows > largest ||
+      desc.y1 >= largest || std::int64_t{desc.x0} + w > largest)
+    return;
+  const auto source_rows = static_cast<int>(all_source_rows);
 
   // The page in mapped device units: x from 0 (the window's right edge) to
   // the window's width, y over the window. Column offset i lies at mapped x

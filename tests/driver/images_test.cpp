@@ -173,6 +173,21 @@ TEST_F(images_test, ImageWithoutAreaOrRowsDrawsNothing) {
   fake_shared_image no_rows(10, 10, grey_ramp);
   no_rows.image.description.y1 = -1;
   EXPECT_EQ(draw(no_rows, {0, 9, 0}), "");
+  // Source ranges whose row count or end does not fit 32 bits draw nothing
+  // (and overflow nothing).
+  const struct {
+    std::int32_t x0, y0, y1;
+  } beyond[] = {{0, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()},
+                {0, 0, std::numeric_limits<std::int32_t>::max()},
+                {std::numeric_limits<std::int32_t>::max() - 5, 0, 9}};
+  for (const auto& b : beyond) {
+    fake_shared_image image(10, 10, grey_ramp);
+    image.image.description.x0 = b.x0;
+    image.image.description.y0 = b.y0;
+    image.image.description.y1 = b.y1;
+    EXPECT_EQ(draw(image, {0, 9, 0}), "");
+    EXPECT_TRUE(image.requests.empty());
+  }
 }
 
 // Corners beyond the device coordinates draw nothing (and overflow nothing).
