@@ -193,7 +193,7 @@ struct page_preview::state : pass_state {
     scale = options.dpi / plotter_units_per_inch;
     const double w = std::ceil(geometry.sheet_width() * scale), h = std::ceil(geometry.sheet_length() * scale);
     const bool svg = !options.svg_path.empty();
-    if (!(w <= max_page_width_px && h <= 1e9) || (svg && !(w * h <= 4.0e8))) {
+    if (!(w <= max_page_width_px && w * h <= 4.0e9) || (svg && !(w * h <= 4.0e8))) {
       error = "page " + std::to_string(page) + " is too large to draw at " + std::to_string(static_cast<int>(options.dpi)) + " dpi";
       return false;
     }
@@ -874,11 +874,24 @@ struct page_preview::state : pass_state {
     return ok;
   }
 
-  // A page ends: the target page's band is written, and this pass is over.
+  // A page ends. The target page's band is written; when that completes the
+  // page, the pass goes on with the next page, else it is over and the next
+  // pass draws the page's next band.
   void end_page() {
     if (cr != nullptr) {
       if (!write_band() && error.empty()) error = "cannot draw page " + std::to_string(page);
-      stop = true;
+      if (page_done) {
+        page_done = false;
+        band = 0;
+        band_top = 0;
+        if (options.page != 0) {
+          stop = true;  // the one page asked for is written
+        } else {
+          target_page = page + 1;
+        }
+      } else {
+        stop = true;
+      }
     }
     ++page;
     commands = 0;
@@ -890,13 +903,7 @@ struct page_preview::state : pass_state {
     if (!error.empty()) return false;
     if (!stop && cr != nullptr) end_page();  // the job ended inside the target page
     if (!error.empty() || !stop) return false;
-    if (page_done) {
-      page_done = false;
-      band = 0;
-      band_top = 0;
-      if (options.page != 0) return false;
-      ++target_page;
-    }
+    if (band == 0) return false;  // stopped after the page asked for, not inside a page
     begin_pass();
     return true;
   }
@@ -906,6 +913,7 @@ struct page_preview::state : pass_state {
     target_page = page;
     band = 0;
     band_top = 0;
+    stop = false;
     while (error.empty() && !page_done && ensure_surface()) write_band();
   }
 };

@@ -121,8 +121,11 @@ std::uint32_t pixel(cairo_surface_t* s, int x, int y) {
 }
 
 // Draws the job at dpi into a PNG under the test's work folder and reads it back.
-cairo_surface_t* preview_of(const std::string& name, const std::vector<std::uint8_t>& job, double dpi) {
-  const fs::path work = fs::path(TVK3_TEST_WORK) / "raster_preview";
+cairo_surface_t* preview_of(const std::string& name, const std::vector<std::uint8_t>& job, double dpi, std::size_t band_bytes = 24u << 20,
+                            int page = 0) {
+  // A folder of its own, empty, so that no file of an earlier run is read.
+  const fs::path work = fs::path(TVK3_TEST_WORK) / "raster_preview" / name;
+  fs::remove_all(work);
   fs::create_directories(work);
   const std::string job_path = (work / (name + ".prn")).string();
   std::FILE* f = std::fopen(job_path.c_str(), "wb");
@@ -133,9 +136,15 @@ cairo_surface_t* preview_of(const std::string& name, const std::vector<std::uint
   preview_options options;
   options.png_path = (work / (name + ".png")).string();
   options.dpi = dpi;
+  options.band_bytes = band_bytes;
+  options.page = page;
   std::string error;
   EXPECT_TRUE(draw_pages(job_path, options, error)) << error;
   return cairo_image_surface_create_from_png(options.png_path.c_str());
+}
+
+cairo_surface_t* png_file(const std::string& folder, const std::string& name) {
+  return cairo_image_surface_create_from_png((fs::path(TVK3_TEST_WORK) / "raster_preview" / folder / name).string().c_str());
 }
 
 class raster_preview : public ::testing::TestWithParam<raster_case> {};
@@ -154,6 +163,42 @@ TEST_P(raster_preview, draws_the_pixels_the_rules_give) {
     EXPECT_STREQ(seen, expected) << c.name << " at " << p.x << "," << p.y;
   }
   cairo_surface_destroy(s);
+}
+
+// Three pages, each drawn to its own file: in one pass when a page fits a
+// band, and in bands of 16 rows (a pass each) with the same pixels; --page
+// draws only the page asked for.
+TEST(preview_pages, every_page_in_its_file_whatever_the_bands) {
+  const std::string page = "PS1016,2032;SP1;";
+  const std::string job = framed("BP;IN;" + page + "PU100,100;PD1900,900;PU;PG;" + page + block(2, 2, rgb_direct, two_by_two) + "PG;" + page +
+                                 "PU100,900;PD1900,100;PU;");
+  for (const std::size_t band : {std::size_t{24} << 20, std::size_t{1}}) {
+    const std::string name = "pages-" + std::to_string(band);
+    cairo_surface_t* first = preview_of(name, job_bytes(job), 72, band);
+    cairo_surface_t* second = png_file(name, name + "-2.png");
+    cairo_surface_t* third = png_file(name, name + "-3.png");
+    for (cairo_surface_t* s : {first, second, third}) ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS) << name;
+    // Page 1 rises to the right (at x 1411 its line is at y 682, preview row
+    // 23), page 3 falls (y 317, row 49); page 2 holds the block.
+    const auto inked_near = [](cairo_surface_t* s, int x, int y) {
+      bool inked = false;
+      for (int dy = -2; dy <= 2; ++dy) inked = inked || pixel(s, x, y + dy) != 0xFFFFFFu;
+      return inked;
+    };
+    EXPECT_TRUE(inked_near(first, 100, 23)) << name;
+    EXPECT_FALSE(inked_near(first, 100, 49)) << name;
+    EXPECT_TRUE(inked_near(third, 100, 49)) << name;
+    EXPECT_FALSE(inked_near(third, 100, 23)) << name;
+    EXPECT_EQ(pixel(second, 71, 35), 0xFF0000u) << name;
+    EXPECT_EQ(pixel(second, 70, 34), 0xFFFF00u) << name;
+    EXPECT_FALSE(inked_near(second, 100, 23)) << name;
+    for (cairo_surface_t* s : {first, second, third}) cairo_surface_destroy(s);
+  }
+  cairo_surface_t* only = preview_of("page-2-only", job_bytes(job), 72, 1, 2);
+  ASSERT_EQ(cairo_surface_status(only), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(pixel(only, 71, 35), 0xFF0000u);
+  EXPECT_FALSE(fs::exists(fs::path(TVK3_TEST_WORK) / "raster_preview" / "page-2-only" / "page-2-only-2.png"));
+  cairo_surface_destroy(only);
 }
 
 INSTANTIATE_TEST_SUITE_P(jobs, raster_preview, ::testing::ValuesIn(cases),
