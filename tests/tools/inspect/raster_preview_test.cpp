@@ -201,6 +201,54 @@ TEST(preview_pages, every_page_in_its_file_whatever_the_bands) {
   cairo_surface_destroy(only);
 }
 
+// Hostile blocks: each is drawn without a fault (the sanitizer builds watch)
+// or refused with a reason, never half-written.
+TEST(preview_hostile_blocks, are_drawn_or_refused_with_a_reason) {
+  const std::string page = "BP;IN;PS1016,2032;SP1;PU1016,508;<ESC>%1A";
+  const struct {
+    const char* name;
+    std::string body;
+    bool drawn;
+  } jobs[] = {
+      {"a_billion_columns_in_one_decipoint", page + "<ESC>*r1000000000s1T<ESC>*t1h1V<ESC>*r3A<ESC>*b1W<FF><ESC>*rC<ESC>%0BPG;", true},
+      {"no_source_width", page + "<ESC>*r3A<ESC>*b1W<FF><ESC>*rC<ESC>%0BPG;", true},
+      {"rows_beyond_the_height_and_a_huge_y_offset",
+       page + "<ESC>*r8s1T<ESC>*t80h10V<ESC>*r3A<ESC>*b1W<FF><ESC>*b1W<FF><ESC>*b99999999999Y<ESC>*b1W<FF><ESC>*rC<ESC>%0BPG;", true},
+      {"seventy_planes", page + "<ESC>*r8s1T<ESC>*r3A" + [] {
+         std::string planes;
+         for (int i = 0; i < 70; ++i) planes += "<ESC>*b1V<FF>";
+         return planes;
+       }() + "<ESC>*b1W<FF><ESC>*rC<ESC>%0BPG;",
+       true},
+      {"short_direct_rows", page + "<ESC>*v6W<00><03><08><08><08><08><ESC>*r100s2T<ESC>*r3A<ESC>*b1W<FF><ESC>*b0W<ESC>*rC<ESC>%0BPG;", true},
+      {"negative_and_huge_destinations",
+       page + "<ESC>*r8s2T<ESC>*t-80h1000000000000000V<ESC>*r3A<ESC>*b1W<FF><ESC>*b1W<FF><ESC>*rC<ESC>%0BPG;", true},
+      {"a_page_too_large_to_draw", "BP;IN;PS2000000000,2000000000;SP1;PU0,0;PD100,100;PU;PG;", false},
+  };
+  for (const auto& j : jobs) {
+    const fs::path work = fs::path(TVK3_TEST_WORK) / "raster_preview" / j.name;
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const std::string job_path = (work / "job.prn").string();
+    const std::vector<std::uint8_t> bytes = job_bytes(framed(j.body));
+    std::FILE* f = std::fopen(job_path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    preview_options options;
+    options.png_path = (work / "page.png").string();
+    options.dpi = 72;
+    std::string error;
+    const bool drawn = draw_pages(job_path, options, error);
+    EXPECT_EQ(drawn, j.drawn) << j.name << ": " << error;
+    EXPECT_EQ(fs::exists(options.png_path), j.drawn) << j.name;
+    EXPECT_FALSE(fs::exists(options.png_path + ".partial")) << j.name;
+    if (!j.drawn) {
+      EXPECT_NE(error.find("too large to draw"), std::string::npos) << j.name << ": " << error;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(jobs, raster_preview, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<raster_case>& i) { return std::string(i.param.name); });
 
