@@ -892,6 +892,8 @@ struct page_preview::state : pass_state {
       } else {
         stop = true;
       }
+    } else if (page == target_page && options.page == 0) {
+      target_page = page + 1;  // a page without a mark has no file; the next one is drawn
     }
     ++page;
     commands = 0;

@@ -165,21 +165,23 @@ TEST_P(raster_preview, draws_the_pixels_the_rules_give) {
   cairo_surface_destroy(s);
 }
 
-// Three pages, each drawn to its own file: in one pass when a page fits a
-// band, and in bands of 16 rows (a pass each) with the same pixels; --page
-// draws only the page asked for.
+// Four pages, each drawn to its own file (but the empty one): in one pass
+// when a page fits a band, and in bands of 16 rows (a pass each) with the
+// same pixels; --page draws only the page asked for.
 TEST(preview_pages, every_page_in_its_file_whatever_the_bands) {
   const std::string page = "PS1016,2032;SP1;";
-  const std::string job = framed("BP;IN;" + page + "PU100,100;PD1900,900;PU;PG;" + page + block(2, 2, rgb_direct, two_by_two) + "PG;" + page +
-                                 "PU100,900;PD1900,100;PU;");
+  // Page 2 draws nothing and has no file.
+  const std::string job = framed("BP;IN;" + page + "PU100,100;PD1900,900;PU;PG;" + page + "PG;" + page + block(2, 2, rgb_direct, two_by_two) +
+                                 "PG;" + page + "PU100,900;PD1900,100;PU;");
   for (const std::size_t band : {std::size_t{24} << 20, std::size_t{1}}) {
     const std::string name = "pages-" + std::to_string(band);
     cairo_surface_t* first = preview_of(name, job_bytes(job), 72, band);
-    cairo_surface_t* second = png_file(name, name + "-2.png");
-    cairo_surface_t* third = png_file(name, name + "-3.png");
+    cairo_surface_t* second = png_file(name, name + "-3.png");
+    cairo_surface_t* third = png_file(name, name + "-4.png");
+    EXPECT_FALSE(fs::exists(fs::path(TVK3_TEST_WORK) / "raster_preview" / name / (name + "-2.png"))) << name;
     for (cairo_surface_t* s : {first, second, third}) ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS) << name;
     // Page 1 rises to the right (at x 1411 its line is at y 682, preview row
-    // 23), page 3 falls (y 317, row 49); page 2 holds the block.
+    // 23), page 4 falls (y 317, row 49); page 3 holds the block.
     const auto inked_near = [](cairo_surface_t* s, int x, int y) {
       bool inked = false;
       for (int dy = -2; dy <= 2; ++dy) inked = inked || pixel(s, x, y + dy) != 0xFFFFFFu;
@@ -194,10 +196,10 @@ TEST(preview_pages, every_page_in_its_file_whatever_the_bands) {
     EXPECT_FALSE(inked_near(second, 100, 23)) << name;
     for (cairo_surface_t* s : {first, second, third}) cairo_surface_destroy(s);
   }
-  cairo_surface_t* only = preview_of("page-2-only", job_bytes(job), 72, 1, 2);
+  cairo_surface_t* only = preview_of("page-3-only", job_bytes(job), 72, 1, 3);
   ASSERT_EQ(cairo_surface_status(only), CAIRO_STATUS_SUCCESS);
   EXPECT_EQ(pixel(only, 71, 35), 0xFF0000u);
-  EXPECT_FALSE(fs::exists(fs::path(TVK3_TEST_WORK) / "raster_preview" / "page-2-only" / "page-2-only-2.png"));
+  EXPECT_FALSE(fs::exists(fs::path(TVK3_TEST_WORK) / "raster_preview" / "page-3-only" / "page-3-only-3.png"));
   cairo_surface_destroy(only);
 }
 
