@@ -28,6 +28,20 @@ constexpr bool within(parameter_range range, double value) {
   return value >= range.low && value <= range.high;  // false for NaN
 }
 
+// True when the printer takes value as a coordinate (PA, PE, CI, AA, AC, EA,
+// RR): its range of numbers, compared as integers (plot_point asks per point).
+constexpr bool takes_coordinate(long long value) {
+  return value >= static_cast<long long>(real_parameter.low) &&
+         value <= static_cast<long long>(real_parameter.high);
+}
+
+// A coordinate of a command: command("AC") << coordinate(x) writes x as an
+// integer when the printer takes it; otherwise the command is not sendable.
+struct coordinate_value {
+  long long value;
+};
+constexpr coordinate_value coordinate(long long value) { return {value}; }
+
 // A number to be written with a fixed count of decimals, as printf's "%.Nf"
 // writes it: command("PW") << decimals(0.35, 6) gives "PW0.350000". A value
 // outside its parameter's range is not written: the command is then not
@@ -68,6 +82,13 @@ class command {
   }
   command& operator<<(int value) { return *this << static_cast<long long>(value); }
   command& operator<<(long value) { return *this << static_cast<long long>(value); }
+  command& operator<<(coordinate_value number) {
+    if (!takes_coordinate(number.value)) {
+      sendable_ = false;
+      return *this;
+    }
+    return *this << number.value;
+  }
   command& operator<<(fixed_decimals number) {
     if (!within(number.range, number.value)) {
       sendable_ = false;

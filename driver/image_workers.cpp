@@ -208,6 +208,7 @@ void image_worker::run(const HT_DCI_Point& corner) {
   }
 
   d.move_to_image_corner(corner.x, corner.y, d.m_raster.transparency ? 1 : 0);
+  if (d.take_refused_number()) return;
   HT_Band_Request request;
   band_clip clip;
   d.prepare_band_request(desc, rendition.color(), w, h, table.data(), request_palette, rendition,
