@@ -226,6 +226,40 @@ TEST_F(drawing_test, CancellationDuringAPolylineEndsThePictureAtOnce) {
   EXPECT_EQ(out.find(sent21), std::string::npos) << "nothing after the cancelled point";
 }
 
+// A polygon asks for cancellation after every tenth vertex; cancelled, it is
+// closed and filled after the vertex that asked, and the picture ends there.
+TEST_F(drawing_test, PolygonAsksCancellationEveryTenthVertexAndIsClosedWhenCancelled) {
+  const auto points = ring(25);
+  const auto sent = [](const HT_DCI_Point& p) {
+    return "PA" + std::to_string(19865 - p.x) + "," + std::to_string(p.y);
+  };
+  struct row {
+    int cancel_at;  // the query that answers yes; 0: none
+    int queries;
+    int last_vertex;
+  };
+  for (const row r : {row{0, 2, 24}, row{1, 1, 10}, row{2, 2, 20}}) {
+    SCOPED_TRACE(r.cancel_at);
+    start();
+    host.monitor().reset_records();
+    host.monitor().cancel_at_query(r.cancel_at);
+    HD_Action_DCI_Polygon(driver.get(), &solid, 25, points.data(), nullptr);
+    const std::string out = since();
+    EXPECT_EQ(host.monitor().cancel_queries(), r.queries) << "asked after vertices 10 and 20";
+    EXPECT_EQ(driver->aborted(), r.cancel_at != 0);
+    EXPECT_NE(out.find(sent(points[static_cast<std::size_t>(r.last_vertex)]) + "PM2FP"),
+              std::string::npos)
+        << "closed and filled after the last vertex sent: " << readable(out);
+    if (r.last_vertex < 24) {
+      EXPECT_EQ(out.find(sent(points[static_cast<std::size_t>(r.last_vertex) + 1])),
+                std::string::npos)
+          << "nothing after the vertex that asked";
+    }
+    EXPECT_EQ(occurrences(out, "PM2FP"), 1u);
+    if (!driver->aborted()) driver->end_picture();
+  }
+}
+
 TEST(HatchSpacing, TenthOfAnInchInLineWidths) {
   EXPECT_EQ(tvk3::hatch_spacing(1, 600, 0), 60);
   EXPECT_EQ(tvk3::hatch_spacing(1, 600, 2.5f), 120);
@@ -404,6 +438,23 @@ TEST_F(drawing_test, PrimitivesWithCoordinatesBeyondThePrintersRangeAreLeftOutAn
     EXPECT_NE(next.find("PA19855,10PDPA19365,10"), std::string::npos) << readable(next);
     driver->end_picture();
   }
+}
+
+// A number refused outside the drawing callbacks (a configured pen width
+// beyond what PW takes, sent through slot 34) leaves no primitive out.
+TEST_F(drawing_test, ARefusalOutsideTheCallbacksLeavesTheNextPrimitiveIn) {
+  HT_Pen wide;
+  wide.number = HT_String(u"1");
+  wide.width = 1e9;
+  host.config().get_phys_pen_configuration()->set_pen_list({wide});
+  start();
+  driver->pen_widths_from_configuration();
+  ASSERT_TRUE(host.monitor().failure_reported());
+  since();
+  const HT_DCI_Point line[] = {{10, 10, 0}, {500, 10, 0}};
+  HD_Action_DCI_Polyline(driver.get(), &solid, 2, line);
+  const std::string sent = since();
+  EXPECT_NE(sent.find("PA19855,10PDPA19365,10"), std::string::npos) << readable(sent);
 }
 
 // The edges of the printer's range are taken: x sent as 2^30 - 1, y as -2^30.

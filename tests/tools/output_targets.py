@@ -9,10 +9,12 @@ checks the exit status, the message and what is left on disk.
 """
 import os
 import resource
+import shutil
 import signal
 import stat
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -27,9 +29,18 @@ def fail(text):
     sys.exit("FAIL %s: %s" % (CASE, text))
 
 
-def run(args, stdout=subprocess.PIPE, preexec=None, timeout=180):
-    done = subprocess.run([PROGRAM, "--quiet"] + args, stdout=stdout, stderr=subprocess.PIPE,
-                          preexec_fn=preexec, timeout=timeout)
+# The exit status that tells ctest a case was skipped (SKIP_RETURN_CODE).
+SKIPPED = 77
+
+
+def skip(text):
+    print("SKIPPED %s: %s" % (CASE, text))
+    sys.exit(SKIPPED)
+
+
+def run(args, stdout=subprocess.PIPE, preexec=None, timeout=180, program=None):
+    done = subprocess.run([program or PROGRAM, "--quiet"] + args, stdout=stdout,
+                          stderr=subprocess.PIPE, preexec_fn=preexec, timeout=timeout)
     return done.returncode, done.stderr.decode("utf-8", "replace")
 
 
@@ -180,16 +191,57 @@ def stdout_closed_pipe():
     expect_files(WORK, [])
 
 
+def copy_for_nobody():
+    # The build tree may be out of reach for nobody (a build under a mode-700
+    # home folder): the program, the module and their companions beside it
+    # are copied into a folder of their own in the system's temporary folder,
+    # where they find each other as they do in the build.
+    source = os.path.dirname(os.path.abspath(PROGRAM))
+    copy = tempfile.mkdtemp(prefix="tvk3-plot-as-nobody-")
+    os.chmod(copy, 0o755)
+    program = os.path.basename(PROGRAM)
+    for name in os.listdir(source):
+        if name == program or name.startswith(("TVK3_", "lib")):
+            shutil.copy(os.path.join(source, name), copy)
+            os.chmod(os.path.join(copy, name), 0o755)
+    return copy, os.path.join(copy, program)
+
+
+def user_name(preexec):
+    return "nobody" if preexec is as_nobody else "this user"
+
+
 def unwritable_folder():
-    folder = os.path.join(WORK, "locked")
-    os.mkdir(folder, 0o555)
-    os.chmod(WORK, 0o777)
-    target = os.path.join(folder, "job.prn")
-    status, err = run(["--demo", "-o", target], preexec=as_nobody if os.geteuid() == 0 else None)
-    expect(status, err, 1, "error 104: Error opening output stream.",
-           'cannot write "%s": cannot create the temporary file "%s.partial" beside it: '
-           "Permission denied" % (target, target))
-    expect_files(folder, [])
+    if os.geteuid() != 0:
+        folder = os.path.join(WORK, "locked")
+        os.mkdir(folder, 0o555)
+        program, preexec, base = PROGRAM, None, None
+    else:
+        # Root writes anywhere: the program runs as nobody, from a copy
+        # that nobody can reach, into a folder that nobody cannot write.
+        base, program = copy_for_nobody()
+        folder = os.path.join(base, "locked")
+        os.mkdir(folder, 0o555)
+        preexec = as_nobody
+    try:
+        try:
+            reachable = subprocess.run([program, "--describe"], stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.PIPE, preexec_fn=preexec)
+        except OSError as e:
+            skip("%s cannot be run as %s (%s): the system's temporary folder %s is out of its "
+                 "reach" % (program, user_name(preexec), e, tempfile.gettempdir()))
+        if reachable.returncode != 0:
+            skip("%s --describe fails as %s: %s" % (
+                program, user_name(preexec), reachable.stderr.decode("utf-8", "replace")))
+        target = os.path.join(folder, "job.prn")
+        status, err = run(["--demo", "-o", target], preexec=preexec, program=program)
+        expect(status, err, 1, "error 104: Error opening output stream.",
+               'cannot write "%s": cannot create the temporary file "%s.partial" beside it: '
+               "Permission denied" % (target, target))
+        expect_files(folder, [])
+    finally:
+        if base:
+            shutil.rmtree(base)
 
 
 def missing_folder():
@@ -516,7 +568,9 @@ def sigint_fifo_stalled_reader():
 
 def sigint_host_band():
     # The host makes one band of an 8000-pixel-wide image for a long time
-    # (the nearest colour of every pixel); SIGINT ends the run while it does.
+    # (the nearest colour of every pixel of 5120 rows: some 15 s here); SIGINT
+    # ends the run while it does, the band given up within 256 rows. The
+    # bound on the wait is far above the few milliseconds that takes.
     picture = os.path.join(WORK, "wide.json")
     with open(picture, "w") as f:
         f.write('{"pictures":[{"actions":[{"op":"shared_image","point":[100,9000],'
@@ -532,7 +586,11 @@ def sigint_host_band():
     if process.poll() is not None:
         fail("the program ended before the signal")
     process.send_signal(signal.SIGINT)
-    err = process.communicate(timeout=180)[1].decode()
+    try:
+        err = process.communicate(timeout=5)[1].decode()
+    except subprocess.TimeoutExpired:
+        process.kill()
+        fail("SIGINT did not end the run while the host made a band")
     expect(process.returncode, err, 130,
            "interrupted by SIGINT; the job was not written (nothing was written under that name)")
     if "could not be drawn" in err:
