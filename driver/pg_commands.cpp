@@ -263,9 +263,7 @@ void HPGL2_Driver::relative_rectangle(int width, int height) {
 }
 
 // CIradius  circle around the current pen position; x and y are not sent.
-void HPGL2_Driver::circle(int, int, int radius) {
-  send(command("CI") << tvk3::coordinate(radius));
-}
+void HPGL2_Driver::circle(int, int, int radius) { send(command("CI") << tvk3::coordinate(radius)); }
 
 // EAx1,y1  edge rectangle from the current pen position to the opposite corner.
 void HPGL2_Driver::edge_rectangle(int, int, int x1, int y1) {
