@@ -12,7 +12,7 @@ namespace tvk3 {
 
 template <class Body>
 void at_drawing_boundary(HT_Renderer_Data* device, Body&& body) {
-  if (device) static_cast<HPGL2_Driver*>(device)->take_refused_number();
+  static_cast<HPGL2_Driver*>(device)->take_refused_number();
   at_module_boundary(
       [device] { static_cast<HPGL2_Driver*>(device)->end_on_exhausted_memory(true); }, body);
 }
