@@ -29,10 +29,19 @@ constexpr bool within(parameter_range range, double value) {
 }
 
 // True when the printer takes value as a coordinate (PA, PE, CI, AA, AC, EA,
-// RR): its range of numbers, compared as integers (plot_point asks per point).
+// RR): its range of numbers, compared as integers.
 constexpr bool takes_coordinate(long long value) {
   return value >= static_cast<long long>(real_parameter.low) &&
          value <= static_cast<long long>(real_parameter.high);
+}
+
+// The same for a pair of 32-bit coordinates in one test, as plot_point asks
+// for every point: shifted by 2^30, the range -2^30 to 2^30 - 1 becomes 0 to
+// 2^31 - 1, which only the top bit leaves.
+constexpr bool takes_coordinates(std::int32_t x, std::int32_t y) {
+  constexpr std::uint32_t shift = std::uint32_t{1} << 30;
+  return ((static_cast<std::uint32_t>(x) + shift) | (static_cast<std::uint32_t>(y) + shift)) <
+         (std::uint32_t{1} << 31);
 }
 
 // A coordinate of a command: command("AC") << coordinate(x) writes x as an

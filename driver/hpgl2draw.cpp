@@ -51,10 +51,26 @@ struct vector_drawing {
   bool within_reach(const HT_DCI_Point& p) const {
     return takes_coordinate(edge - static_cast<long long>(p.x)) && takes_coordinate(p.y);
   }
+  // All of them, in one pass without branches: the sent x, E - x, lies in the
+  // range exactly when x - (E - high) lies in 0 .. high - low, and y - low
+  // likewise; a value outside it has a bit above that span set (a negative
+  // one too, as an unsigned 64-bit number).
   bool within_reach(int count, const HT_DCI_Point* points) const {
-    for (int i = 0; i < count; ++i)
-      if (!within_reach(points[i])) return false;
-    return true;
+    constexpr auto low = static_cast<long long>(real_parameter.low);
+    constexpr auto high = static_cast<long long>(real_parameter.high);
+    constexpr std::uint64_t span = static_cast<std::uint64_t>(high - low);
+    static_assert((span & (span + 1)) == 0, "the span is all ones");
+    const long long x_from = edge - high;
+    const auto outside = [&](const HT_DCI_Point& p) {
+      return static_cast<std::uint64_t>(p.x - x_from) | static_cast<std::uint64_t>(p.y - low);
+    };
+    // Four points a step, each into its own word, so that the steps overlap.
+    std::uint64_t words[4] = {};
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+      for (int k = 0; k < 4; ++k) words[k] |= outside(points[i + k]);
+    for (; i < count; ++i) words[0] |= outside(points[i]);
+    return ((words[0] | words[1] | words[2] | words[3]) & ~span) == 0;
   }
 
   // Leaves out a primitive with a number the printer cannot take: nothing

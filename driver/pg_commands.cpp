@@ -201,7 +201,7 @@ void HPGL2_Driver::line_type(int type, float length) {
 void HPGL2_Driver::plot_point(int x, int y, bool up) {
   // A point the printer cannot take is refused: nothing is written and the
   // pen state stays as it was.
-  if (!tvk3::takes_coordinate(x) || !tvk3::takes_coordinate(y)) {
+  if (!tvk3::takes_coordinates(x, y)) [[unlikely]] {
     refuse_number();
     return;
   }
