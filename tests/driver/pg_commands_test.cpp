@@ -221,6 +221,13 @@ TEST(DriverCommands, CoordinatesBeyondThePrintersRangeAreRefused) {
       {"x at 2^30 - 1", [](pg_driver& d) { d.plot_point(1073741823, 0, true); }, false,
        "PUPA1073741823,0"},
       {"x at 2^30", [](pg_driver& d) { d.plot_point(1073741824, 0, true); }, true, ""},
+      // Both beyond or at an end at once: the pair is tested together.
+      {"x at 2^30, y at -2^30", [](pg_driver& d) { d.plot_point(1073741824, -1073741824, true); },
+       true, ""},
+      {"x at -2^30, y at 2^30", [](pg_driver& d) { d.plot_point(-1073741824, 1073741824, true); },
+       true, ""},
+      {"x at -2^30, y at -2^30", [](pg_driver& d) { d.plot_point(-1073741824, -1073741824, true); },
+       false, "PUPA-1073741824,-1073741824"},
       {"x below -2^30", [](pg_driver& d) { d.plot_point(-1073741825, 0, false); }, true, ""},
       {"y at 2^31 - 1", [](pg_driver& d) { d.plot_point(0, INT32_MAX, true); }, true, ""},
       {"y at -2^31", [](pg_driver& d) { d.plot_point(5, INT32_MIN, false); }, true, ""},
