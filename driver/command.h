@@ -28,6 +28,29 @@ constexpr bool within(parameter_range range, double value) {
   return value >= range.low && value <= range.high;  // false for NaN
 }
 
+// True when the printer takes value as a coordinate (PA, PE, CI, AA, AC, EA,
+// RR): its range of numbers, compared as integers.
+constexpr bool takes_coordinate(long long value) {
+  return value >= static_cast<long long>(real_parameter.low) &&
+         value <= static_cast<long long>(real_parameter.high);
+}
+
+// The same for a pair of 32-bit coordinates in one test, as plot_point asks
+// for every point: shifted by 2^30, the range -2^30 to 2^30 - 1 becomes 0 to
+// 2^31 - 1, which only the top bit leaves.
+constexpr bool takes_coordinates(std::int32_t x, std::int32_t y) {
+  constexpr std::uint32_t shift = std::uint32_t{1} << 30;
+  return ((static_cast<std::uint32_t>(x) + shift) | (static_cast<std::uint32_t>(y) + shift)) <
+         (std::uint32_t{1} << 31);
+}
+
+// A coordinate of a command: command("AC") << coordinate(x) writes x as an
+// integer when the printer takes it; otherwise the command is not sendable.
+struct coordinate_value {
+  long long value;
+};
+constexpr coordinate_value coordinate(long long value) { return {value}; }
+
 // A number to be written with a fixed count of decimals, as printf's "%.Nf"
 // writes it: command("PW") << decimals(0.35, 6) gives "PW0.350000". A value
 // outside its parameter's range is not written: the command is then not
@@ -68,6 +91,13 @@ class command {
   }
   command& operator<<(int value) { return *this << static_cast<long long>(value); }
   command& operator<<(long value) { return *this << static_cast<long long>(value); }
+  command& operator<<(coordinate_value number) {
+    if (!takes_coordinate(number.value)) {
+      sendable_ = false;
+      return *this;
+    }
+    return *this << number.value;
+  }
   command& operator<<(fixed_decimals number) {
     if (!within(number.range, number.value)) {
       sendable_ = false;

@@ -47,6 +47,39 @@ struct vector_drawing {
     return {static_cast<int>(x < lo ? lo : (x > hi ? hi : x)), p.y};
   }
 
+  // True when the printer takes the point as it is sent: (E - x, y).
+  bool within_reach(const HT_DCI_Point& p) const {
+    return takes_coordinate(edge - static_cast<long long>(p.x)) && takes_coordinate(p.y);
+  }
+  // All of them, in one pass without branches: the sent x, E - x, lies in the
+  // range exactly when x - (E - high) lies in 0 .. high - low, and y - low
+  // likewise; a value outside it has a bit above that span set (a negative
+  // one too, as an unsigned 64-bit number).
+  bool within_reach(int count, const HT_DCI_Point* points) const {
+    constexpr auto low = static_cast<long long>(real_parameter.low);
+    constexpr auto high = static_cast<long long>(real_parameter.high);
+    constexpr std::uint64_t span = static_cast<std::uint64_t>(high - low);
+    static_assert((span & (span + 1)) == 0, "the span is all ones");
+    const long long x_from = edge - high;
+    const auto outside = [&](const HT_DCI_Point& p) {
+      return static_cast<std::uint64_t>(p.x - x_from) | static_cast<std::uint64_t>(p.y - low);
+    };
+    // Four points a step, each into its own word, so that the steps overlap.
+    std::uint64_t words[4] = {};
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+      for (int k = 0; k < 4; ++k) words[k] |= outside(points[i + k]);
+    for (; i < count; ++i) words[0] |= outside(points[i]);
+    return ((words[0] | words[1] | words[2] | words[3]) & ~span) == 0;
+  }
+
+  // Leaves out a primitive with a number the printer cannot take: nothing
+  // more of it is written, and the progress monitor gets the failure report.
+  void leave_out() {
+    d.refuse_number();
+    d.take_refused_number();
+  }
+
   // Sends a point with the driver's own plot_point: the call is direct, which
   // keeps the per-point cost down on long paths.
   void send(const HT_DCI_Point& p, bool up) {
@@ -106,6 +139,10 @@ struct vector_drawing {
       HD_Standard_Draw_DCI_Polyline(&d, &r, count, points);
       return;
     }
+    if (!within_reach(count, points)) {
+      leave_out();
+      return;
+    }
     d.apply_line_width(r);
     if (!d.apply_line_type(r)) {
       HD_Standard_Draw_DCI_Polyline(&d, &r, count, points);
@@ -133,6 +170,10 @@ struct vector_drawing {
                                                static_cast<float>(points[i].y),
                                                static_cast<float>(points[i].z)};
       HD_Standard_Draw_DC_Polygon(&d, &r, count, floats.data(), color);
+      return;
+    }
+    if (!within_reach(count, points)) {
+      leave_out();
       return;
     }
     if (count > max_polygon_vertices) {
@@ -188,6 +229,11 @@ struct vector_drawing {
       if (count > 0 && points) HD_Standard_Draw_DCI_Polytriangle(&d, &r, count, points);
       return;
     }
+    // Point 0 anchors the fill; the others are written only as triangles.
+    if (count > 0 && points && !within_reach(count >= 3 ? count : 1, points)) {
+      leave_out();
+      return;
+    }
     d.apply_line_width(r);
     if (!d.apply_line_type(r)) {
       if (count > 0 && points) HD_Standard_Draw_DCI_Polytriangle(&d, &r, count, points);
@@ -232,6 +278,10 @@ struct vector_drawing {
     if (r.has_contour_clip() &&
         !r.contour_clip()->point_inside(static_cast<float>(point->x), static_cast<float>(point->y)))
       return;
+    if (!within_reach(*point)) {
+      leave_out();
+      return;
+    }
     d.apply_line_width(r);
     d.apply_line_type(r);  // a dot has no pattern to fall back on
     if (d.take_refused_number()) return;
@@ -263,6 +313,12 @@ struct vector_drawing {
       HD_Standard_Draw_DCI_Elliptical_Arc(&d, &r, center, radii, start, end, rotation, color);
       return;
     }
+    // A circle or circular arc goes out as its centre, radius and start
+    // point; an ellipse comes back from the host as polylines.
+    if (radii->x == radii->y && !arc_within_reach(*center, radii->x, start, end, rotation)) {
+      leave_out();
+      return;
+    }
     d.apply_line_width(r);
     if (!d.apply_line_type(r)) {
       HD_Standard_Draw_DCI_Elliptical_Arc(&d, &r, center, radii, start, end, rotation, color);
@@ -291,8 +347,7 @@ struct vector_drawing {
     // Angles that are no single-precision number, or a sweep beyond the
     // printer's numbers, leave the arc out (the host is told).
     if (!fits_single(a) || !fits_single(b) || !within(real_parameter, sweep_degrees)) {
-      d.refuse_number();
-      d.take_refused_number();
+      leave_out();
       return;
     }
     const HT_DCI_Point from = point_on_circle(*center, radius, static_cast<float>(a));
@@ -302,6 +357,17 @@ struct vector_drawing {
     d.arc_absolute(c.x, c.y, 0, sweep);
     if (d.take_refused_number()) return;
     record_position(map(point_on_circle(*center, radius, static_cast<float>(b))), false);
+  }
+
+  // True when the printer takes the centre, the radius and, for an arc, the
+  // start point. Angles that are no single-precision number are refused
+  // where the arc is sent.
+  bool arc_within_reach(const HT_DCI_Point& center, int radius, double start, double end,
+                        double rotation) const {
+    if (!within_reach(center) || !takes_coordinate(radius)) return false;
+    if (std::fabs(end - start - full_turn) < full_turn_tolerance) return true;
+    const double a = start + rotation;
+    return !fits_single(a) || within_reach(point_on_circle(center, radius, static_cast<float>(a)));
   }
 
   static HT_DCI_Point point_on_circle(const HT_DCI_Point& center, int radius, float angle) {

@@ -150,6 +150,7 @@ void HPGL2_Driver::draw_bitonal_buffer(const HT_Rendition* rendition, const HT_D
   buffer_image image{};
   if (!place_buffer_image(start, end, row_bytes, pixels, image)) return;
   move_to_image_corner(image.corner_x, image.corner_y, 0);
+  if (take_refused_number()) return;
   send_mirrored_rows(image, row_bytes, pixels, 1);
 }
 
@@ -159,6 +160,7 @@ void HPGL2_Driver::draw_index8_buffer(const HT_Rendition*, const HT_DCI_Point& s
   buffer_image image{};
   if (!place_buffer_image(start, end, row_bytes, pixels, image)) return;
   move_to_image_corner(image.corner_x, image.corner_y, 0);
+  if (take_refused_number()) return;
   const HT_Palette* source = m_current_options.color_system() == HT_COLOR_SYSTEM_PEN_INDEXED
                                  ? m_requested_options.palette()
                                  : m_palette;
@@ -178,6 +180,7 @@ void HPGL2_Driver::draw_rgb32_buffer(const HT_Rendition*, const HT_DCI_Point& st
   buffer_image image{};
   if (!place_buffer_image(start, end, row_bytes, pixels, image)) return;
   move_to_image_corner(image.corner_x, image.corner_y, 0);
+  if (take_refused_number()) return;
   m_raster.transparency = false;
   begin_raster(image.width, image.height, tvk3::destination_size(image.width, m_units_per_inch_x),
                tvk3::destination_size(image.height, m_units_per_inch_y), m_units_per_inch_x);

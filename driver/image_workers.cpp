@@ -261,6 +261,7 @@ void image_worker::run(const HT_DCI_Point& start) {
   // The raster's first pixel is the image's bottom right.
   d.move_to_image_corner(start.x - (columns.end - 1), start.y - (rows.end - 1),
                          d.m_raster.transparency ? 1 : 0);
+  if (d.take_refused_number()) return;
   HT_Band_Request request;
   band_clip clip;
   d.prepare_band_request(desc, rendition.color(), w, h, table.data(), request_palette, rendition,

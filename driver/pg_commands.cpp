@@ -199,6 +199,12 @@ void HPGL2_Driver::line_type(int type, float length) {
 // Encoded form (the encoded-polylines bit of m_optional_hpgl2_cmds): [PE|PE7][<]=xy with x and
 // y as encoded numbers; the PE stays open for the following points.
 void HPGL2_Driver::plot_point(int x, int y, bool up) {
+  // A point the printer cannot take is refused: nothing is written and the
+  // pen state stays as it was.
+  if (!tvk3::takes_coordinates(x, y)) [[unlikely]] {
+    refuse_number();
+    return;
+  }
   if (m_polygon_mode == 0 && x == m_last_x && y == m_last_y && up == m_pen_up) return;
   const bool gate = gate_open();
   // "PE7<=" and two 7-digit numbers, or "PU" "PA" and two 11-character numbers.
@@ -253,24 +259,27 @@ void HPGL2_Driver::plot_point(int x, int y, bool up) {
 
 // RRwidth,height  fill rectangle relative.
 void HPGL2_Driver::relative_rectangle(int width, int height) {
-  send(command("RR") << width << ',' << height);
+  send(command("RR") << tvk3::coordinate(width) << ',' << tvk3::coordinate(height));
 }
 
 // CIradius  circle around the current pen position; x and y are not sent.
-void HPGL2_Driver::circle(int, int, int radius) { send(command("CI") << radius); }
+void HPGL2_Driver::circle(int, int, int radius) { send(command("CI") << tvk3::coordinate(radius)); }
 
 // EAx1,y1  edge rectangle from the current pen position to the opposite corner.
 void HPGL2_Driver::edge_rectangle(int, int, int x1, int y1) {
-  send(command("EA") << x1 << ',' << y1);
+  send(command("EA") << tvk3::coordinate(x1) << ',' << tvk3::coordinate(y1));
 }
 
 // PDAAx,y,sweep  pen down, arc absolute around (x, y) through sweep degrees.
 void HPGL2_Driver::arc_absolute(int x, int y, int, float sweep) {
-  send(command("PDAA") << x << ',' << y << ',' << tvk3::decimals(sweep, 1));
+  send(command("PDAA") << tvk3::coordinate(x) << ',' << tvk3::coordinate(y) << ','
+                       << tvk3::decimals(sweep, 1));
 }
 
 // ACx,y  anchor corner of fill patterns.
-void HPGL2_Driver::anchor_corner(int x, int y) { send(command("AC") << x << ',' << y); }
+void HPGL2_Driver::anchor_corner(int x, int y) {
+  send(command("AC") << tvk3::coordinate(x) << ',' << tvk3::coordinate(y));
+}
 
 // PM0  open the polygon buffer; its first vertex is always sent.
 void HPGL2_Driver::begin_polygon() {

@@ -132,7 +132,13 @@ void HPGL2_Driver::end_raster() {
 }
 
 // PUx,y; (or its encoded form) to the image corner; the flag does not change it.
+// A corner the printer cannot take is not written: the failure is reported
+// and the caller, asking take_refused_number, leaves the image out.
 void HPGL2_Driver::move_to_image_corner(int x, int y, int) {
+  if (!tvk3::takes_coordinate(x) || !tvk3::takes_coordinate(y)) {
+    refuse_number();
+    return;
+  }
   plot_point(x, y, true);
   terminate_encoded();
 }

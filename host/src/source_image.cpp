@@ -99,6 +99,12 @@ class clip_polygon {
   bool m_active = false;
 };
 
+// The cancellation query of the plot (HD_Set_Shared_Image_Cancel_Query).
+std::function<bool()>& cancel_query() {
+  static std::function<bool()> query;
+  return query;
+}
+
 // What one delivered pixel is: transparent, or paper or ink of a two-colour
 // image, or a colour.
 struct pixel_class {
@@ -221,7 +227,13 @@ HT_Band* HT_Source_Shared_Image::deliver(HT_Band_Request& q) {
   }
   const double* t[3] = {d.transform[0], d.transform[1], d.transform[2]};
 
+  const std::function<bool()>& cancelled = cancel_query();
   for (std::int64_t i = 0; i < count; ++i) {
+    if (i > 0 && i % HD_Rows_Per_Cancel_Check == 0 && cancelled && cancelled()) {
+      m_band = HT_Band{};
+      m_band.fatal_error = true;
+      return &m_band;
+    }
     const std::int64_t source_row = y0 + step_offset(first + i, f);
     m_source->read_row(static_cast<std::int32_t>(source_row), m_row.data());
     unsigned char* out = m_band_bytes.data() + i * stride;
@@ -282,4 +294,8 @@ HT_Band* HT_Source_Shared_Image::deliver(HT_Band_Request& q) {
   m_band.row_count = static_cast<std::int32_t>(count);
   q.rows_delivered = static_cast<std::int32_t>(count);
   return &m_band;
+}
+
+void HD_Set_Shared_Image_Cancel_Query(std::function<bool()> cancelled) {
+  cancel_query() = std::move(cancelled);
 }

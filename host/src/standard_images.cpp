@@ -18,8 +18,10 @@
 #include "host/renderer.h"
 #include "host/rendition.h"
 #include "host/shared_image.h"
+#include "host/source_image.h"
 #include "host/standard_routines.h"
 #include "pixel_conversion.h"
+#include "routine_progress.h"
 #include "routine_support.h"
 
 namespace {
@@ -215,7 +217,10 @@ void convert_pixel_image(HT_Renderer_Data* d, const HT_Rendition* r, const HT_DC
   if (!out.open(d, w, h)) return count_dropped();
   const pixel_reader in(kind, format, palette_of(d), r ? r->color() : HT_RGB32::rgb(0, 0, 0));
   std::vector<HT_Image_Pixel> row(static_cast<std::size_t>(w));
+  // A cancelled plot stops the conversion; the image is not sent.
+  tarvex::routine_progress progress(d);
   for (std::int64_t y = 0; y < h; ++y) {
+    if (y > 0 && y % HD_Rows_Per_Cancel_Check == 0 && progress.stop(y, h)) return;
     in.read(pixels + y * row_bytes, row_bytes, w, row.data());
     out.write_row(y, start->y - y, row.data());
   }
@@ -253,6 +258,8 @@ void draw_bands(HT_Renderer_Data* d, const HT_Rendition* r, const HT_DCI_Point& 
     desc.in_use = false;
     if (desc.release) desc.release(band, desc.user_data, desc.fetch_context);
   };
+  // A cancelled plot stops the bands; what is left of the image is not sent.
+  tarvex::routine_progress progress(d);
   for (std::int64_t done = 0, number = 1; done < n; done += rows_per_band, ++number) {
     const std::int64_t rows = std::min(rows_per_band, n - done);
     request.band_rectangle = {desc.x0, desc.x1, static_cast<std::int32_t>(desc.y0 + done),
@@ -274,6 +281,10 @@ void draw_bands(HT_Renderer_Data* d, const HT_Rendition* r, const HT_DCI_Point& 
         return count_dropped();
       }
       for (std::int64_t i = 0; i < band->row_count; ++i) {
+        if (i > 0 && i % HD_Rows_Per_Cancel_Check == 0 && progress.stop(done + i, n)) {
+          give_back(band);
+          return;
+        }
         const unsigned char* in = band->pixels + i * band->stride;
         for (std::int64_t x = 0; x < w; ++x) {
           const unsigned char* px = in + 4 * x;
@@ -287,8 +298,13 @@ void draw_bands(HT_Renderer_Data* d, const HT_Rendition* r, const HT_DCI_Point& 
                              static_cast<std::int32_t>(p.y - done - band->row_count + 1), p.z};
       if (!out.send(&plain, start, end)) count_dropped();
     }
+    const bool given_up = band->fatal_error;
     give_back(band);
-    if (!usable) return count_dropped();
+    if (!usable) {
+      // A band the image gave up because the plot was cancelled is no loss.
+      if (!(given_up && progress.stop(done, n))) count_dropped();
+      return;
+    }
   }
 }
 

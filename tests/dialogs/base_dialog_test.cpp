@@ -154,6 +154,50 @@ TEST_F(base_dialog, SpinButtonsStepTheirBuddies) {
   EXPECT_EQ(item(u"YohakuTop"), 11);
 }
 
+// Every margin spin button, the left and right ones of CanDoYohaku2
+// included, holds the range 0..200 and the stored value, in the base
+// layout (group 0) and in variant 3 (group 8), and stops at both ends.
+TEST_F(base_dialog, EveryMarginSpinButtonHoldsTheRangeAndTheValue) {
+  struct layout {
+    int device_id;
+    const char16_t* size;
+    const char16_t* source;
+  };
+  // Spin, buddy, property; the values sit next to either end of the range.
+  struct margin {
+    int spin;
+    int box;
+    const char16_t* name;
+    int value;
+  };
+  const margin margins[] = {{1056, 1031, u"YohakuTop", 199},
+                            {1057, 1032, u"YohakuBottom", 1},
+                            {1061, 1033, u"YohakuLeft", 199},
+                            {1064, 1034, u"YohakuRight", 1}};
+  for (const layout l : {layout{0, u"User-350x700", u"P1"}, layout{8, u"A1_x_2", u"P3"}}) {
+    SCOPED_TRACE(l.device_id);
+    host_setup fresh;
+    tvk3_test::model(fresh, l.device_id);
+    set_media(fresh, l.size, l.source);
+    for (const margin& m : margins) tvk3_test::offer(fresh, m.name, m.value);
+    run_on(fresh, [&](dialog_driver& d) {
+      for (const margin& m : margins) {
+        SCOPED_TRACE(m.spin);
+        ASSERT_TRUE(d.is_usable(m.spin));
+        EXPECT_EQ(d.spin_buddy(m.spin), m.box);
+        EXPECT_EQ(d.spin_lower(m.spin), 0);
+        EXPECT_EQ(d.spin_upper(m.spin), 200);
+        EXPECT_EQ(d.spin_position(m.spin), m.value);
+        const int towards_end = m.value > 100 ? +1 : -1;
+        d.spin(m.spin, towards_end);
+        d.spin(m.spin, towards_end);  // stops at the end of the range
+        EXPECT_EQ(d.text(m.box), m.value > 100 ? u"200" : u"0");
+      }
+      d.press_cancel();
+    });
+  }
+}
+
 struct placement_case {
   int device_id;
   int plot_pos;

@@ -226,6 +226,40 @@ TEST_F(drawing_test, CancellationDuringAPolylineEndsThePictureAtOnce) {
   EXPECT_EQ(out.find(sent21), std::string::npos) << "nothing after the cancelled point";
 }
 
+// A polygon asks for cancellation after every tenth vertex; cancelled, it is
+// closed and filled after the vertex that asked, and the picture ends there.
+TEST_F(drawing_test, PolygonAsksCancellationEveryTenthVertexAndIsClosedWhenCancelled) {
+  const auto points = ring(25);
+  const auto sent = [](const HT_DCI_Point& p) {
+    return "PA" + std::to_string(19865 - p.x) + "," + std::to_string(p.y);
+  };
+  struct row {
+    int cancel_at;  // the query that answers yes; 0: none
+    int queries;
+    int last_vertex;
+  };
+  for (const row r : {row{0, 2, 24}, row{1, 1, 10}, row{2, 2, 20}}) {
+    SCOPED_TRACE(r.cancel_at);
+    start();
+    host.monitor().reset_records();
+    host.monitor().cancel_at_query(r.cancel_at);
+    HD_Action_DCI_Polygon(driver.get(), &solid, 25, points.data(), nullptr);
+    const std::string out = since();
+    EXPECT_EQ(host.monitor().cancel_queries(), r.queries) << "asked after vertices 10 and 20";
+    EXPECT_EQ(driver->aborted(), r.cancel_at != 0);
+    EXPECT_NE(out.find(sent(points[static_cast<std::size_t>(r.last_vertex)]) + "PM2FP"),
+              std::string::npos)
+        << "closed and filled after the last vertex sent: " << readable(out);
+    if (r.last_vertex < 24) {
+      EXPECT_EQ(out.find(sent(points[static_cast<std::size_t>(r.last_vertex) + 1])),
+                std::string::npos)
+          << "nothing after the vertex that asked";
+    }
+    EXPECT_EQ(occurrences(out, "PM2FP"), 1u);
+    if (!driver->aborted()) driver->end_picture();
+  }
+}
+
 TEST(HatchSpacing, TenthOfAnInchInLineWidths) {
   EXPECT_EQ(tvk3::hatch_spacing(1, 600, 0), 60);
   EXPECT_EQ(tvk3::hatch_spacing(1, 600, 2.5f), 120);
@@ -295,4 +329,141 @@ TEST_F(drawing_test, PrimitivesWithNumbersThePrinterCannotTakeAreLeftOutAndRepor
     EXPECT_NE(next.find("PDAA18865,500,-90.0"), std::string::npos) << readable(next);
     driver->end_picture();
   }
+}
+
+// Coordinates the printer cannot take (beyond -2^30 to 2^30 - 1 as they are
+// sent, after the mapping E - x) never reach the job: the primitive is left
+// out whole, attributes included, the progress monitor gets the failure
+// report, and the next good primitive is drawn as usual. Right edge 19865.
+TEST_F(drawing_test, PrimitivesWithCoordinatesBeyondThePrintersRangeAreLeftOutAndReported) {
+  constexpr int beyond_left = 19865 - 1073741824;  // sent as x = 2^30
+  constexpr int far = 2000000000;
+  struct row {
+    const char* name;
+    void (*draw)(HPGL2_Driver*, const HT_Rendition*);
+    // An ellipse selects its attributes and pen before the host breaks it
+    // into polylines; those are left out.
+    bool attributes_before_the_host = false;
+  };
+  const row rows[] = {
+      {"polyline at x 2e9",
+       [](HPGL2_Driver* d, const HT_Rendition* r) {
+         const HT_DCI_Point p[] = {{far, 10, 0}, {10, 10, 0}};
+         HD_Action_DCI_Polyline(d, r, 2, p);
+       }},
+      {"polyline whose last point is sent at x 2^30",
+       [](HPGL2_Driver* d, const HT_Rendition* r) {
+         const HT_DCI_Point p[] = {{10, 10, 0}, {20, 10, 0}, {beyond_left, 10, 0}};
+         HD_Action_DCI_Polyline(d, r, 3, p);
+       }},
+      {"polyline at y 2^30",
+       [](HPGL2_Driver* d, const HT_Rendition* r) {
+         const HT_DCI_Point p[] = {{10, 10, 0}, {20, 1073741824, 0}};
+         HD_Action_DCI_Polyline(d, r, 2, p);
+       }},
+      {"polygon at y below -2^30",
+       [](HPGL2_Driver* d, const HT_Rendition* r) {
+         const HT_DCI_Point p[] = {{10, 10, 0}, {20, -1073741825, 0}, {30, 10, 0}};
+         HD_Action_DCI_Polygon(d, r, 3, p, nullptr);
+       }},
+      {"polygon of 1100 vertices, one beyond",
+       [](HPGL2_Driver* d, const HT_Rendition* r) {
+         std::vector<HT_DCI_Point> p(1100);
+         for (int i = 0; i < 1100; ++i) p[static_cast<std::size_t>(i)] = {i % 2 == 0 ? 10 : 500, i, 0};
+         p[700].x = far;
+         HD_Action_DCI_Polygon(d, r, 1100, p.data(), nullptr);
+       }},
+      {"floating-point polygon at x 1e30",
+       [](HPGL2_Driver* d, const HT_Rendition* r) {
+         const HT_Point p[] = {{10, 10, 0}, {1e30f, 20, 0}, {30, 40, 0}};
+         HD_Action_DC_Polygon(d, r, 3, p, nullptr);
+       }},
+      {"strip with its last point beyond",
+       [](HPGL2_Driver* d, const HT_Rendition* r) {
+         const HT_DCI_Point p[] = {{10, 10, 0}, {20, 30, 0}, {30, 10, 0}, {40, far, 0}};
+         HD_Action_DCI_Polytriangle(d, r, 4, p);
+       }},
+      {"dot at x 2e9",
+       [](HPGL2_Driver* d, const HT_Rendition* r) {
+         const HT_DCI_Point p{far, 10, 0};
+         HD_Action_DCI_Dot(d, r, &p, nullptr);
+       }},
+      {"circle centred beyond",
+       [](HPGL2_Driver* d, const HT_Rendition* r) {
+         const HT_DCI_Point c{beyond_left, 500, 0}, radii{200, 200, 0};
+         HD_Action_DCI_Elliptical_Arc(d, r, &c, &radii, 0, 6.2831854820251465, 0, nullptr);
+       }},
+      {"circle of radius 2^30",
+       [](HPGL2_Driver* d, const HT_Rendition* r) {
+         const HT_DCI_Point c{1000, 500, 0}, radii{1073741824, 1073741824, 0};
+         HD_Action_DCI_Elliptical_Arc(d, r, &c, &radii, 0, 6.2831854820251465, 0, nullptr);
+       }},
+      {"arc whose start point lies beyond",
+       [](HPGL2_Driver* d, const HT_Rendition* r) {
+         // Centre and radius in range; the start at angle pi is sent at x 2^30 + 19000.
+         const HT_DCI_Point c{1000, 500, 0}, radii{1073741000, 1073741000, 0};
+         HD_Action_DCI_Elliptical_Arc(d, r, &c, &radii, 3.141592653589793, 4.0, 0, nullptr);
+       }},
+      {"ellipse centred at x 2e9 (the host's polylines)",
+       [](HPGL2_Driver* d, const HT_Rendition* r) {
+         const HT_DCI_Point c{far, 500, 0}, radii{400, 200, 0};
+         HD_Action_DCI_Elliptical_Arc(d, r, &c, &radii, 0, 3.0, 0, nullptr);
+       },
+       true},
+  };
+  const HT_DCI_Point line[] = {{10, 10, 0}, {500, 10, 0}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    start();
+    HT_Rendition thick;
+    thick.set_line_weight(7);
+    host.monitor().reset_records();
+    r.draw(driver.get(), &thick);
+    const std::string sent = since();
+    EXPECT_TRUE(host.monitor().failure_reported());
+    EXPECT_FALSE(driver->aborted()) << "the picture goes on";
+    for (const char* never : {"PA", "PD", "PM", "AA", "CI", "AC", "RR"})
+      EXPECT_EQ(sent.find(never), std::string::npos) << never << " in " << readable(sent);
+    if (!r.attributes_before_the_host) {
+      EXPECT_EQ(sent, "") << "no attributes for a primitive left out";
+    }
+
+    host.monitor().reset_records();
+    HD_Action_DCI_Polyline(driver.get(), &thick, 2, line);
+    const std::string next = since();
+    EXPECT_FALSE(host.monitor().failure_reported());
+    if (!r.attributes_before_the_host) {
+      EXPECT_NE(next.find("PW"), std::string::npos) << "the attributes are sent: " << readable(next);
+    }
+    EXPECT_NE(next.find("PA19855,10PDPA19365,10"), std::string::npos) << readable(next);
+    driver->end_picture();
+  }
+}
+
+// A number refused outside the drawing callbacks (a configured pen width
+// beyond what PW takes, sent through slot 34) leaves no primitive out.
+TEST_F(drawing_test, ARefusalOutsideTheCallbacksLeavesTheNextPrimitiveIn) {
+  HT_Pen wide;
+  wide.number = HT_String(u"1");
+  wide.width = 1e9;
+  host.config().get_phys_pen_configuration()->set_pen_list({wide});
+  start();
+  driver->pen_widths_from_configuration();
+  ASSERT_TRUE(host.monitor().failure_reported());
+  since();
+  const HT_DCI_Point line[] = {{10, 10, 0}, {500, 10, 0}};
+  HD_Action_DCI_Polyline(driver.get(), &solid, 2, line);
+  const std::string sent = since();
+  EXPECT_NE(sent.find("PA19855,10PDPA19365,10"), std::string::npos) << readable(sent);
+}
+
+// The edges of the printer's range are taken: x sent as 2^30 - 1, y as -2^30.
+TEST_F(drawing_test, CoordinatesAtTheEdgesOfThePrintersRangeAreSent) {
+  start();
+  const HT_DCI_Point p[] = {{19865 - 1073741823, -1073741824, 0}, {10, 1073741823, 0}};
+  HD_Action_DCI_Polyline(driver.get(), &solid, 2, p);
+  EXPECT_FALSE(host.monitor().failure_reported());
+  const std::string sent = since();
+  EXPECT_NE(sent.find("PA1073741823,-1073741824PDPA19855,1073741823"), std::string::npos)
+      << readable(sent);
 }

@@ -206,6 +206,85 @@ TEST_F(images_test, CornersBeyondDeviceCoordinatesDrawNothing) {
   EXPECT_EQ(since(), "");
 }
 
+// An image whose corner the printer cannot take (beyond -2^30 to 2^30 - 1 as
+// the pen move sends it) is left out: no pen move, no raster block, no band
+// asked of the host; the progress monitor gets the failure report and the
+// picture goes on. The corner at the range's edge is drawn.
+TEST_F(images_test, ImagesWhoseCornerThePrinterCannotTakeAreLeftOutAndReported) {
+  struct row {
+    const char* name;
+    // The corner the pen would move to: x, y.
+    long long x, y;
+    bool drawn;
+  };
+  const row rows[] = {
+      {"x at 2^30", 1073741824, 0, false},
+      {"x at 2^30 - 1", 1073741823, 0, true},
+      {"y below -2^30", 0, -1073741825, false},
+      {"y at 2^30", 0, 1073741824, false},
+      {"y at -2^30", 0, -1073741824, true},
+  };
+  const bytes rgb_buffer(16, 200);  // 2 x 2 RGB32
+  const bytes index_buffer(4, 3);   // 2 x 2 Index8, converted by the host
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    start_images(tvk3_test::rgb_contone, rgb_colours, 6);
+    const long long right = right_edge();
+    // A shared image of 4 x 2 at point P has its corner at (E - P.x - 3, P.y - 1).
+    const HT_DCI_Point point{static_cast<std::int32_t>(right - r.x - 3),
+                             static_cast<std::int32_t>(r.y + 1), 0};
+    // A pixel buffer's corner is (E - the larger x, the end's y).
+    const HT_DCI_Point start{static_cast<std::int32_t>(right - r.x - 1),
+                             static_cast<std::int32_t>(r.y + 1), 0};
+    const HT_DCI_Point end{static_cast<std::int32_t>(right - r.x),
+                           static_cast<std::int32_t>(r.y), 0};
+    const HT_Point float_point{static_cast<float>(point.x), static_cast<float>(point.y), 0.0f};
+    const std::string move = "PA" + std::to_string(r.x) + "," + std::to_string(r.y);
+
+    const auto check = [&](const char* what, const std::string& sent) {
+      SCOPED_TRACE(what);
+      if (r.drawn) {
+        EXPECT_NE(sent.find(move), std::string::npos) << readable(sent.substr(0, 40));
+        EXPECT_EQ(transfers(sent), 2u);
+        EXPECT_FALSE(host.monitor().failure_reported());
+      } else {
+        EXPECT_EQ(readable(sent), "");
+        EXPECT_TRUE(host.monitor().failure_reported());
+      }
+      EXPECT_FALSE(driver->aborted());
+      host.monitor().reset_records();
+    };
+    host.monitor().reset_records();
+    fake_shared_image shared(4, 2, grey_ramp);
+    check("shared image", draw(shared, point));
+    EXPECT_EQ(shared.requests.size(), r.drawn ? 1u : 0u) << "no band is asked for";
+    // Float points lose precision beyond 2^24: only the rows whose float is exact.
+    if (static_cast<double>(float_point.x) == point.x &&
+        static_cast<double>(float_point.y) == point.y) {
+      fake_shared_image from_float(4, 2, grey_ramp);
+      mark();
+      driver->actions().get<HT_DC_Shared_Image_Action>(HT_ACTION_DC_IMAGE)(
+          driver.get(), &plain, &float_point, &from_float.image);
+      check("floating-point shared image", since());
+    }
+    mark();
+    driver->actions().get<HT_DCI_Pixel_Image_Action>(HT_ACTION_DCI_RGB32_IMAGE)(
+        driver.get(), &plain, &start, &end, 8, rgb_buffer.data());
+    check("RGB32 buffer", since());
+    mark();
+    HD_Action_DCI_Index8_Image(driver.get(), &plain, &start, &end, 2, index_buffer.data());
+    check("Index8 buffer the host converts", since());
+
+    // The picture goes on: an image in range is drawn.
+    fake_shared_image good(4, 2, grey_ramp);
+    const std::string next = draw(good, {10, 20, 0});
+    EXPECT_NE(next.find("PA" + std::to_string(right - 13) + ",19"), std::string::npos)
+        << readable(next.substr(0, 40));
+    EXPECT_FALSE(host.monitor().failure_reported());
+    driver->end_picture();
+  }
+}
+
 // The float point is truncated toward zero before the mapping.
 TEST_F(images_test, FloatPointIsTruncated) {
   start_images(tvk3_test::rgb_contone, rgb_colours, 6);

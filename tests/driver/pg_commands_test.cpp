@@ -197,14 +197,89 @@ TEST(DriverPlotPoint, AbsoluteForm) {
        "PDPA10,10PUPA50,10"},
       {"lift in place", [](pg_driver& d) { d.plot_point(10, 10, false); d.plot_point(10, 10, true); },
        "PDPA10,10PU"},
-      {"32-bit extremes",
+      {"the printer's extremes",
        [](pg_driver& d) {
-         d.plot_point(INT32_MIN, INT32_MAX, false);
+         d.plot_point(-1073741824, 1073741823, false);
          d.plot_point(-1, 0, false);
        },
-       "PDPA-2147483648,2147483647PA-1,0"},
+       "PDPA-1073741824,1073741823PA-1,0"},
   };
   expect_cases(std::begin(cases), std::end(cases));
+}
+
+// Coordinates beyond the printer's range of numbers (-2^30 to 2^30 - 1) are
+// refused by every builder that writes one: nothing is written, the refusal
+// is noted for the drawing callback, and the pen stays where it was.
+TEST(DriverCommands, CoordinatesBeyondThePrintersRangeAreRefused) {
+  struct row {
+    const char* name;
+    void (*input)(pg_driver&);
+    bool refused;
+    std::string expected;
+  };
+  const row rows[] = {
+      {"x at 2^30 - 1", [](pg_driver& d) { d.plot_point(1073741823, 0, true); }, false,
+       "PUPA1073741823,0"},
+      {"x at 2^30", [](pg_driver& d) { d.plot_point(1073741824, 0, true); }, true, ""},
+      // Both beyond or at an end at once: the pair is tested together.
+      {"x at 2^30, y at -2^30", [](pg_driver& d) { d.plot_point(1073741824, -1073741824, true); },
+       true, ""},
+      {"x at -2^30, y at 2^30", [](pg_driver& d) { d.plot_point(-1073741824, 1073741824, true); },
+       true, ""},
+      {"x at -2^30, y at -2^30", [](pg_driver& d) { d.plot_point(-1073741824, -1073741824, true); },
+       false, "PUPA-1073741824,-1073741824"},
+      {"x below -2^30", [](pg_driver& d) { d.plot_point(-1073741825, 0, false); }, true, ""},
+      {"y at 2^31 - 1", [](pg_driver& d) { d.plot_point(0, INT32_MAX, true); }, true, ""},
+      {"y at -2^31", [](pg_driver& d) { d.plot_point(5, INT32_MIN, false); }, true, ""},
+      {"encoded x at 2^30",
+       [](pg_driver& d) {
+         d.m_optional_hpgl2_cmds = encoded_polylines;
+         d.plot_point(1073741824, 0, false);
+       },
+       true, ""},
+      {"encoded y at -2^30 - 1",
+       [](pg_driver& d) {
+         d.m_optional_hpgl2_cmds = encoded_polylines;
+         d.plot_point(0, -1073741825, true);
+       },
+       true, ""},
+      {"polygon vertex at 2^31 - 1",
+       [](pg_driver& d) {
+         d.begin_polygon();
+         d.polygon_vertex(INT32_MAX, 0, false);
+       },
+       true, "PM0"},
+      {"circle radius 2^30", [](pg_driver& d) { d.circle(0, 0, 1073741824); }, true, ""},
+      {"circle radius 2^30 - 1", [](pg_driver& d) { d.circle(0, 0, 1073741823); }, false,
+       "CI1073741823"},
+      {"arc centre x at 2^30", [](pg_driver& d) { d.arc_absolute(1073741824, 0, 0, 90.0f); }, true,
+       ""},
+      {"arc centre y at -2^31", [](pg_driver& d) { d.arc_absolute(0, INT32_MIN, 0, 90.0f); }, true,
+       ""},
+      {"anchor corner x at 2^30", [](pg_driver& d) { d.anchor_corner(1073741824, 0); }, true, ""},
+      {"anchor corner y below -2^30", [](pg_driver& d) { d.anchor_corner(0, -1073741825); }, true,
+       ""},
+      {"edge rectangle corner at 2^30", [](pg_driver& d) { d.edge_rectangle(0, 0, 1, 1073741824); },
+       true, ""},
+      {"relative rectangle width at 2^30", [](pg_driver& d) { d.relative_rectangle(1073741824, 1); },
+       true, ""},
+      {"relative rectangle height at -2^30", [](pg_driver& d) { d.relative_rectangle(1, -1073741824); },
+       false, "RR1,-1073741824"},
+  };
+  for (const row& c : rows) {
+    SCOPED_TRACE(c.name);
+    rig r;
+    r.driver->plot_point(7, 8, false);
+    const std::size_t before = r.written().size();
+    c.input(*r.driver);
+    EXPECT_EQ(r.written().substr(before), c.expected) << readable(r.written().substr(before));
+    EXPECT_EQ(r.driver->take_refused_number(), c.refused);
+    if (c.refused) {
+      EXPECT_EQ(r.driver->last_x(), 7);
+      EXPECT_EQ(r.driver->last_y(), 8);
+      EXPECT_FALSE(r.driver->pen_is_up());
+    }
+  }
 }
 
 TEST(DriverPlotPoint, AbsoluteFormTracksThePen) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "host/image_sources.h"
@@ -304,3 +306,71 @@ TEST(Source_Image, OneBandAtATimeInFlatMemory) {
 }
 
 }  // namespace
+
+// A source that counts the rows read from it.
+class counting_source final : public HT_Pixel_Source {
+ public:
+  counting_source(std::int32_t w, std::int32_t h) : HT_Pixel_Source(w, h) {}
+  void read_row(std::int32_t, HT_Image_Pixel* out) const override {
+    ++rows_read;
+    for (std::int32_t x = 0; x < width(); ++x) out[x] = {10, 200, 30, 255};
+  }
+  mutable int rows_read = 0;
+};
+
+// The plot's cancellation query for the time of a test.
+struct cancel_query_scope {
+  explicit cancel_query_scope(std::function<bool()> query) {
+    HD_Set_Shared_Image_Cancel_Query(std::move(query));
+  }
+  ~cancel_query_scope() { HD_Set_Shared_Image_Cancel_Query(nullptr); }
+};
+
+// A band of 1000 rows asks whether the plot is cancelled after every 256 rows
+// in each format; once it is, the band is given up there (its fatal error
+// flag set, no more rows read) and the image is free for the next request.
+TEST(Source_Image, ABandAnswersCancellationEvery256Rows) {
+  for (const int format : {HT_BAND_FORMAT_BITS, HT_BAND_FORMAT_INDEX8, HT_BAND_FORMAT_RGBA32}) {
+    SCOPED_TRACE(format);
+    for (const int cancel_at : {0, 1, 2}) {  // 0: never
+      SCOPED_TRACE(cancel_at);
+      auto source = std::make_shared<counting_source>(16, 1000);
+      std::vector<int> rows_at_query;
+      cancel_query_scope scope([&] {
+        rows_at_query.push_back(source->rows_read);
+        return static_cast<int>(rows_at_query.size()) == cancel_at;
+      });
+      HT_Source_Shared_Image shared(source, colour_settings());
+      HT_Band_Request q = request_for(*shared.image(), format, format == 3 ? 32 : 8);
+      std::vector<HT_RGB32> table(256, HT_RGB32::rgb(0, 0, 0));
+      q.palette_table = table.data();
+      HT_Band* band = fetch(*shared.image(), q, 0, 1000);
+      ASSERT_NE(band, nullptr);
+      if (cancel_at == 0) {
+        EXPECT_FALSE(band->fatal_error);
+        EXPECT_EQ(band->row_count, 1000);
+        EXPECT_EQ(rows_at_query, (std::vector<int>{256, 512, 768}));
+      } else {
+        EXPECT_TRUE(band->fatal_error);
+        EXPECT_EQ(band->pixels, nullptr);
+        EXPECT_EQ(source->rows_read, 256 * cancel_at) << "nothing read after the answer";
+      }
+      give_back(*shared.image(), band);
+      EXPECT_FALSE(shared.band_held());
+    }
+  }
+}
+
+// Without a query (the default) and for bands of up to 256 rows nothing is asked.
+TEST(Source_Image, SmallBandsAreMadeWithoutAsking) {
+  int queries = 0;
+  cancel_query_scope scope([&] {
+    ++queries;
+    return true;
+  });
+  auto source = std::make_shared<counting_source>(16, 600);
+  HT_Source_Shared_Image shared(source, colour_settings());
+  const fetched all = fetch_all(*shared.image(), request_for(*shared.image(), 3, 32), 256);
+  EXPECT_EQ(all.rows, 600);
+  EXPECT_EQ(queries, 0);
+}

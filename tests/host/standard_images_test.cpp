@@ -8,7 +8,9 @@
 
 #include <vector>
 
+#include "host/class_factory.h"
 #include "host/image_sources.h"
+#include "host/progress.h"
 #include "host/renderer.h"
 #include "host/rendition.h"
 #include "host/source_image.h"
@@ -238,6 +240,89 @@ TEST(Standard_Images, ConversionHandedBackAgainIsDroppedNotLooped) {
   HD_Standard_Draw_DCI_Bitonal_Image(&device, nullptr, &corner, &two_by_two_end, 1, bits, 2);
   EXPECT_EQ(device.calls, 1);
   EXPECT_EQ(HD_Standard_Routine_Dropped(), dropped + 1);
+}
+
+// A device whose plotter definition reaches a plot progress monitor, which
+// cancels the plot at a chosen query.
+struct watched {
+  explicit watched(Image_Device& d) {
+    HT_Smart_Pointer<HT_App_Shoebox> app(new HT_App_Shoebox);
+    app->set_progress_monitor(monitor.get());
+    HT_Smart_Pointer<HT_Shoebox> shoebox(new HT_Shoebox);
+    shoebox->attach_app_shoebox(app.get());
+    definition->set_shoebox(shoebox.get());
+    d.set_plotter_definition(definition.get());
+  }
+  HT_Smart_Pointer<HT_Plot_Progress_Monitor> monitor{new HT_Plot_Progress_Monitor};
+  HT_Smart_Pointer<HT_Std_Plotter_Definition> definition{
+      new HT_Std_Plotter_Definition(HT_Smart_Pointer<HT_Error_Handler>())};
+};
+
+// A conversion of 1000 rows asks whether the plot is cancelled after every
+// 256 rows; once it is, the image is not sent and not counted as dropped.
+TEST(Standard_Images, ConversionAnswersCancellationEvery256Rows) {
+  const std::vector<unsigned char> pixels(4 * 4 * 1000, 90);  // 4 x 1000 RGB32
+  const HT_DCI_Point start{10, 999, 0}, end{13, 0, 0};
+  for (const int cancel_at : {0, 1, 3}) {  // 0: never
+    SCOPED_TRACE(cancel_at);
+    Image_Device device(HT_COLOR_SYSTEM_MONOCHROME);
+    watched w(device);
+    w.monitor->cancel_at_query(cancel_at);
+    const long dropped = HD_Standard_Routine_Dropped();
+    HD_Standard_Draw_DCI_RGB32_Image(&device, nullptr, &start, &end, 16, pixels.data());
+    EXPECT_EQ(HD_Standard_Routine_Dropped(), dropped);
+    if (cancel_at == 0) {
+      EXPECT_EQ(w.monitor->cancel_queries(), 3) << "after rows 256, 512 and 768";
+      EXPECT_EQ(device.images.size(), 1u);
+    } else {
+      EXPECT_EQ(w.monitor->cancel_queries(), cancel_at);
+      EXPECT_TRUE(device.images.empty());
+    }
+  }
+}
+
+// A shared image handed back comes in bands of 1747 rows here (4 MB of
+// 600-pixel RGBA rows); its rows are converted with the same question every
+// 256 rows, and a cancel stops them with nothing more sent or dropped.
+TEST(Standard_Images, BandsHandedBackAnswerCancellationEvery256Rows) {
+  const auto source = HD_Create_Generator("noise:600x3000:2");
+  for (const int cancel_at : {0, 2, 8}) {  // 0: never; 8: in the second band
+    SCOPED_TRACE(cancel_at);
+    Shared_Image_Device device;
+    device.hand_back = true;
+    watched w(device);
+    w.monitor->cancel_at_query(cancel_at);
+    HT_Source_Shared_Image image(source, {});
+    const long dropped = HD_Standard_Routine_Dropped();
+    HD_Standard_Draw_DCI_Image(&device, nullptr, &corner, image.image());
+    EXPECT_EQ(HD_Standard_Routine_Dropped(), dropped);
+    EXPECT_FALSE(image.band_held());
+    // Rows 256 to 1536 of the first band, 256 to 1024 of the second.
+    if (cancel_at == 0) {
+      EXPECT_EQ(w.monitor->cancel_queries(), 10);
+      EXPECT_EQ(device.images.size(), 2u);
+    } else {
+      EXPECT_EQ(w.monitor->cancel_queries(), cancel_at);
+      EXPECT_EQ(device.images.size(), cancel_at <= 6 ? 0u : 1u);
+    }
+  }
+}
+
+// A band the image itself gives up because the plot was cancelled (the
+// host's cancel query) is no primitive the host could not draw.
+TEST(Standard_Images, BandGivenUpOnCancelIsNotCountedAsDropped) {
+  Shared_Image_Device device;
+  device.hand_back = true;
+  watched w(device);
+  w.monitor->cancel_at_query(1);  // the routine's own question after the band
+  HD_Set_Shared_Image_Cancel_Query([] { return true; });
+  HT_Source_Shared_Image image(HD_Create_Generator("noise:600x3000:2"), {});
+  const long dropped = HD_Standard_Routine_Dropped();
+  HD_Standard_Draw_DCI_Image(&device, nullptr, &corner, image.image());
+  HD_Set_Shared_Image_Cancel_Query(nullptr);
+  EXPECT_EQ(HD_Standard_Routine_Dropped(), dropped);
+  EXPECT_TRUE(device.images.empty());
+  EXPECT_FALSE(image.band_held());
 }
 
 }  // namespace

@@ -5,18 +5,22 @@ pipe, folders and files that cannot take the job, a full disk in the middle
 of a job of two pictures, and SIGINT or SIGTERM during a big job. Each case
 checks the exit status, the message and what is left on disk.
 
-  output_targets.py TVK3_PLOT PICTURES_DIR WORK_DIR CASE
+  output_targets.py TVK3_PLOT PICTURES_DIR WORK_DIR CASE [NO_PENS_MODULE]
 """
 import os
 import resource
+import shutil
 import signal
 import stat
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
 PROGRAM, PICTURES, WORK, CASE = sys.argv[1:5]
+# The module beside a model without physical pens, which draws shared images.
+NO_PENS_MODULE = sys.argv[5] if len(sys.argv) > 5 else ""
 TWO_PICTURES = os.path.join(PICTURES, "two_pictures.json")
 MAKE_PICTURE = os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "make-picture")
 
@@ -25,9 +29,18 @@ def fail(text):
     sys.exit("FAIL %s: %s" % (CASE, text))
 
 
-def run(args, stdout=subprocess.PIPE, preexec=None, timeout=180):
-    done = subprocess.run([PROGRAM, "--quiet"] + args, stdout=stdout, stderr=subprocess.PIPE,
-                          preexec_fn=preexec, timeout=timeout)
+# The exit status that tells ctest a case was skipped (SKIP_RETURN_CODE).
+SKIPPED = 77
+
+
+def skip(text):
+    print("SKIPPED %s: %s" % (CASE, text))
+    sys.exit(SKIPPED)
+
+
+def run(args, stdout=subprocess.PIPE, preexec=None, timeout=180, program=None):
+    done = subprocess.run([program or PROGRAM, "--quiet"] + args, stdout=stdout,
+                          stderr=subprocess.PIPE, preexec_fn=preexec, timeout=timeout)
     return done.returncode, done.stderr.decode("utf-8", "replace")
 
 
@@ -178,16 +191,57 @@ def stdout_closed_pipe():
     expect_files(WORK, [])
 
 
+def copy_for_nobody():
+    # The build tree may be out of reach for nobody (a build under a mode-700
+    # home folder): the program, the module and their companions beside it
+    # are copied into a folder of their own in the system's temporary folder,
+    # where they find each other as they do in the build.
+    source = os.path.dirname(os.path.abspath(PROGRAM))
+    copy = tempfile.mkdtemp(prefix="tvk3-plot-as-nobody-")
+    os.chmod(copy, 0o755)
+    program = os.path.basename(PROGRAM)
+    for name in os.listdir(source):
+        if name == program or name.startswith(("TVK3_", "lib")):
+            shutil.copy(os.path.join(source, name), copy)
+            os.chmod(os.path.join(copy, name), 0o755)
+    return copy, os.path.join(copy, program)
+
+
+def user_name(preexec):
+    return "nobody" if preexec is as_nobody else "this user"
+
+
 def unwritable_folder():
-    folder = os.path.join(WORK, "locked")
-    os.mkdir(folder, 0o555)
-    os.chmod(WORK, 0o777)
-    target = os.path.join(folder, "job.prn")
-    status, err = run(["--demo", "-o", target], preexec=as_nobody if os.geteuid() == 0 else None)
-    expect(status, err, 1, "error 104: Error opening output stream.",
-           'cannot write "%s": cannot create the temporary file "%s.partial" beside it: '
-           "Permission denied" % (target, target))
-    expect_files(folder, [])
+    if os.geteuid() != 0:
+        folder = os.path.join(WORK, "locked")
+        os.mkdir(folder, 0o555)
+        program, preexec, base = PROGRAM, None, None
+    else:
+        # Root writes anywhere: the program runs as nobody, from a copy
+        # that nobody can reach, into a folder that nobody cannot write.
+        base, program = copy_for_nobody()
+        folder = os.path.join(base, "locked")
+        os.mkdir(folder, 0o555)
+        preexec = as_nobody
+    try:
+        try:
+            reachable = subprocess.run([program, "--describe"], stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.PIPE, preexec_fn=preexec)
+        except OSError as e:
+            skip("%s cannot be run as %s (%s): the system's temporary folder %s is out of its "
+                 "reach" % (program, user_name(preexec), e, tempfile.gettempdir()))
+        if reachable.returncode != 0:
+            skip("%s --describe fails as %s: %s" % (
+                program, user_name(preexec), reachable.stderr.decode("utf-8", "replace")))
+        target = os.path.join(folder, "job.prn")
+        status, err = run(["--demo", "-o", target], preexec=preexec, program=program)
+        expect(status, err, 1, "error 104: Error opening output stream.",
+               'cannot write "%s": cannot create the temporary file "%s.partial" beside it: '
+               "Permission denied" % (target, target))
+        expect_files(folder, [])
+    finally:
+        if base:
+            shutil.rmtree(base)
 
 
 def missing_folder():
@@ -395,11 +449,161 @@ def sigint_fifo_without_reader():
     expect_files(WORK, ["plotter.fifo"])
 
 
+def start_big_file_job(target):
+    # A big job on its way into a target that holds an old job.
+    picture = big_picture()
+    with open(target, "wb") as f:
+        f.write(b"the old job")
+    process = subprocess.Popen([PROGRAM, "--quiet", picture, "-o", target],
+                               stderr=subprocess.PIPE)
+    deadline = time.monotonic() + 60
+    while not os.path.exists(target + ".partial") or os.path.getsize(target + ".partial") == 0:
+        if process.poll() is not None or time.monotonic() > deadline:
+            fail("the job was not being written")
+        time.sleep(0.005)
+    return process
+
+
+def expect_old_job_kept(target):
+    with open(target, "rb") as f:
+        if f.read() != b"the old job":
+            fail("the old job was changed")
+    expect_files(WORK, ["big.json", os.path.basename(target)])
+
+
+def second_signal_file():
+    # A second signal ends the run at once, but not before the unfinished job
+    # is removed; the old file keeps what it held. Stopped while both signals
+    # are sent, the program takes SIGINT first and SIGTERM right after it.
+    target = os.path.join(WORK, "big.prn")
+    process = start_big_file_job(target)
+    process.send_signal(signal.SIGSTOP)
+    process.send_signal(signal.SIGINT)
+    process.send_signal(signal.SIGTERM)
+    process.send_signal(signal.SIGCONT)
+    err = process.communicate(timeout=180)[1].decode()
+    # Ended by the second signal itself, as a shell expects.
+    expect(process.returncode, err, -signal.SIGTERM,
+           'interrupted again by SIGTERM; ended at once; the unfinished job "%s.partial" was removed'
+           % target)
+    expect_old_job_kept(target)
+
+
+def sigint_twice_file():
+    # Ctrl-C on "timeout 600 tvk3-plot ..." delivers SIGINT twice. The second
+    # one comes as the program starts to act on the first: it either ends the
+    # program at once or finds it already done; either way nothing is left.
+    target = os.path.join(WORK, "big.prn")
+    process = start_big_file_job(target)
+    process.send_signal(signal.SIGSTOP)
+    process.send_signal(signal.SIGINT)
+    process.send_signal(signal.SIGCONT)
+    time.sleep(0.0005)  # the first is being acted on
+    process.send_signal(signal.SIGINT)
+    err = process.communicate(timeout=180)[1].decode()
+    if process.returncode == -signal.SIGINT:
+        expect(process.returncode, err, -signal.SIGINT,
+               'interrupted again by SIGINT; ended at once; the unfinished job "%s.partial" was '
+               "removed" % target)
+    else:
+        expect(process.returncode, err, 130,
+               '"%s" was left as it was' % target)
+    expect_old_job_kept(target)
+
+
+def file_size_limit():
+    # ulimit -f 8 (8 KiB), with SIGXFSZ at its default: the write fails with
+    # EFBIG, which is reported, and nothing is left.
+    def small_limit():
+        signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (8192, 8192))
+
+    target = os.path.join(WORK, "job.prn")
+    status, err = run([TWO_PICTURES, "-o", target], preexec=small_limit)
+    expect(status, err, 1, 'the job was aborted: cannot write "%s": File too large' % target,
+           "nothing was written under that name")
+    expect_files(WORK, [])
+
+
+def sigint_fifo_stalled_reader():
+    # The reader takes the start of the job and then nothing more while
+    # keeping the FIFO open: the write waiting for it gives up after the
+    # signal instead of waiting on.
+    picture = big_picture(200_000)
+    fifo = os.path.join(WORK, "plotter.fifo")
+    os.mkfifo(fifo)
+    started = threading.Event()
+    release = threading.Event()
+
+    def reader():
+        with open(fifo, "rb") as f:
+            f.read(100)
+            started.set()
+            release.wait(300)
+
+    t = threading.Thread(target=reader, daemon=True)
+    t.start()
+    process = subprocess.Popen([PROGRAM, "--quiet", picture, "-o", fifo], stderr=subprocess.PIPE)
+    try:
+        if not started.wait(180):
+            fail("the job did not arrive")
+        time.sleep(1)  # the pipe fills and the write waits
+        if process.poll() is not None:
+            fail("the program ended before the signal")
+        process.send_signal(signal.SIGINT)
+        try:
+            err = process.communicate(timeout=60)[1].decode()
+        except subprocess.TimeoutExpired:
+            process.kill()
+            fail("the first SIGINT did not end a write that waits for a stalled reader")
+    finally:
+        release.set()
+    join_reader(t)
+    expect(process.returncode, err, 130,
+           'interrupted by SIGINT; the job sent to "%s" was ended early' % fifo,
+           'cannot write "%s": nothing more was taken within 2 seconds of the interrupt, so the job '
+           "there is incomplete" % fifo)
+    expect_files(WORK, ["big.json", "plotter.fifo"])
+
+
+def sigint_host_band():
+    # The host makes one band of an 8000-pixel-wide image for a long time
+    # (the nearest colour of every pixel of 5120 rows: some 15 s here); SIGINT
+    # ends the run while it does, the band given up within 256 rows. The
+    # bound on the wait is far above the few milliseconds that takes.
+    picture = os.path.join(WORK, "wide.json")
+    with open(picture, "w") as f:
+        f.write('{"pictures":[{"actions":[{"op":"shared_image","point":[100,9000],'
+                '"generator":"noise:8000x8000:1"}]}]}')
+    config = os.path.join(WORK, "config.json")
+    with open(config, "w") as f:
+        f.write('{"raster":{"entry":"Color_600dpi","selector":0,"color_mode":1,"kind":4,'
+                '"resolution":[600,600],"image_modes":[5,5],"quality":90,"merge":false}}')
+    target = os.path.join(WORK, "wide.prn")
+    process = subprocess.Popen([PROGRAM, "--quiet", "--module", NO_PENS_MODULE, "--config", config,
+                                picture, "-o", target], stderr=subprocess.PIPE)
+    time.sleep(1)
+    if process.poll() is not None:
+        fail("the program ended before the signal")
+    process.send_signal(signal.SIGINT)
+    try:
+        err = process.communicate(timeout=5)[1].decode()
+    except subprocess.TimeoutExpired:
+        process.kill()
+        fail("SIGINT did not end the run while the host made a band")
+    expect(process.returncode, err, 130,
+           "interrupted by SIGINT; the job was not written (nothing was written under that name)")
+    if "could not be drawn" in err:
+        fail("a cancelled image was counted as one the host could not draw:\n" + err)
+    expect_files(WORK, ["config.json", "wide.json"])
+
+
 CASES = {f.__name__: f for f in [
     dev_full, fifo_reader_stops, fifo_whole_job, fifo_bad_picture_late, stdout_closed_pipe, unwritable_folder,
     missing_folder, directory_target, read_only_file, rename_over_file, non_utf8_path, link_to_file,
     link_to_device, full_disk_in_picture_1, full_disk_in_picture_2, sigint_file, sigterm_file,
-    sigint_fifo, sigint_fifo_without_reader]}
+    sigint_fifo, sigint_fifo_without_reader, second_signal_file, sigint_twice_file, file_size_limit,
+    sigint_fifo_stalled_reader, sigint_host_band]}
 
 if __name__ == "__main__":
     if CASE == "--list":

@@ -17,8 +17,12 @@
 #include "platform/platform.h"
 #else
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <climits>
 #endif
 
 namespace tvk3_plot {
@@ -113,6 +117,25 @@ std::string follow_links(std::string path) {
   return path;  // a loop of links: opening it reports it
 }
 
+// True when handle takes at least PIPE_BUF bytes within the wait after an
+// interrupt (a regular file always does). An error or a hang-up counts as
+// ready: the write that follows reports it.
+bool room_within_wait(int handle) {
+  using clock = std::chrono::steady_clock;
+  const clock::time_point deadline =
+      clock::now() + std::chrono::milliseconds(output_target::interrupted_write_wait_ms);
+  pollfd watched{handle, POLLOUT, 0};
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+    if (left <= 0) return false;
+    const int ready = poll(&watched, 1, static_cast<int>(left));
+    if (ready > 0) return true;
+    if (ready == 0) return false;
+    if (errno != EINTR) return true;
+  }
+}
+
 #endif
 
 }  // namespace
@@ -132,6 +155,8 @@ output_target::output_target(const std::string& path) : m_path(path), m_final(pa
     return;
   }
   m_temporary = m_final + std::string(temporary_suffix);
+  m_temporary_native = wide(m_temporary);
+  m_temporary_shown = quoted(m_temporary);
   const DWORD attributes = GetFileAttributesW(wide(path).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
@@ -149,6 +174,7 @@ output_target::output_target(const std::string& path) : m_path(path), m_final(pa
   m_final = follow_links(path);
   struct stat info {};
   m_temporary = m_final + std::string(temporary_suffix);
+  m_temporary_shown = quoted(m_temporary);
   // Not there yet: a new file. Any other reason shows when it is created.
   if (stat(m_final.c_str(), &info) != 0) return;
   if (S_ISDIR(info.st_mode))
@@ -189,9 +215,10 @@ bool output_target::open() {
     m_handle = _wopen(wide(m_path).c_str(), _O_WRONLY | _O_BINARY | _O_CREAT | _O_TRUNC,
                       _S_IREAD | _S_IWRITE);
   } else {
-    _wunlink(wide(m_temporary).c_str());
+    _wunlink(m_temporary_native.c_str());
+    watch_unfinished_job();
     m_handle =
-        _wopen(wide(m_temporary).c_str(), _O_WRONLY | _O_BINARY | _O_CREAT | _O_EXCL | _O_NOINHERIT,
+        _wopen(m_temporary_native.c_str(), _O_WRONLY | _O_BINARY | _O_CREAT | _O_EXCL | _O_NOINHERIT,
                _S_IREAD | _S_IWRITE);
   }
 #else
@@ -204,6 +231,7 @@ bool output_target::open() {
     struct stat info {};
     if (lstat(m_temporary.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
       unlink(m_temporary.c_str());
+    watch_unfinished_job();
     m_handle =
         ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (m_handle >= 0 && m_existed) fchmod(m_handle, m_existing_mode);
@@ -219,6 +247,7 @@ bool output_target::open() {
 #else
     const std::string reason = system_reason(errno);
 #endif
+    set_unfinished_job(nullptr);
     if (m_kind == target_kind::stream)
       fail("cannot open " + m_name, reason);
     else
@@ -234,7 +263,21 @@ bool output_target::open() {
 bool output_target::write_all(const unsigned char* bytes, std::size_t length) {
   if (failed() || !is_open()) return false;
   while (length > 0) {
-    const std::size_t piece = length < largest_write ? length : largest_write;
+    std::size_t piece = length < largest_write ? length : largest_write;
+#if !defined(_WIN32)
+    if (interrupt_signal() != 0) {
+      // The driver ends the job after a signal; a reader that takes nothing
+      // more gets no more than the wait.
+      if (!room_within_wait(m_handle)) {
+        fail("cannot write " + m_name,
+             "nothing more was taken within " +
+                 std::to_string(interrupted_write_wait_ms / 1000) +
+                 " seconds of the interrupt, so the job there is incomplete");
+        return false;
+      }
+      if (piece > PIPE_BUF) piece = PIPE_BUF;  // what the room that poll promises holds
+    }
+#endif
     errno = 0;
 #if defined(_WIN32)
     const int written = _write(m_handle, bytes, static_cast<unsigned>(piece));
@@ -299,7 +342,7 @@ bool output_target::publish() {
   }
   if (m_kind == target_kind::file && m_temporary_made) {
 #if defined(_WIN32)
-    if (!MoveFileExW(wide(m_temporary).c_str(), wide(m_final).c_str(),
+    if (!MoveFileExW(m_temporary_native.c_str(), wide(m_final).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       fail("cannot write " + m_name + ": the finished job could not take its name",
            windows_reason(GetLastError()));
@@ -315,6 +358,8 @@ bool output_target::publish() {
     }
 #endif
     m_temporary_made = false;
+    // Only now: a second signal before the rename removes the unfinished job.
+    set_unfinished_job(nullptr);
   }
   m_finished = true;
   return true;
@@ -330,11 +375,21 @@ void output_target::abandon() {
 void output_target::remove_temporary() {
   if (!m_temporary_made) return;
 #if defined(_WIN32)
-  _wunlink(wide(m_temporary).c_str());
+  _wunlink(m_temporary_native.c_str());
 #else
   unlink(m_temporary.c_str());
 #endif
   m_temporary_made = false;
+  set_unfinished_job(nullptr);
+}
+
+void output_target::watch_unfinished_job() {
+#if defined(_WIN32)
+  m_unfinished = {m_temporary_shown.c_str(), m_temporary_native.c_str()};
+#else
+  m_unfinished = {m_temporary_shown.c_str(), m_temporary.c_str()};
+#endif
+  set_unfinished_job(&m_unfinished);
 }
 
 void output_target::fail(const std::string& what, const std::string& reason) {

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "interrupt.h"
+
 namespace tvk3_plot {
 
 enum class target_kind {
@@ -54,6 +56,11 @@ class output_target {
   // is closed where the job stands.
   void abandon();
 
+  // After a signal, a write waits at most this long for a reader or device
+  // that takes nothing more, then gives up (POSIX): the end of the job the
+  // driver still writes cannot hold the run.
+  static constexpr int interrupted_write_wait_ms = 2000;
+
   // Bytes the system took from us so far.
   std::uint64_t bytes_delivered() const { return m_delivered; }
   bool failed() const { return !m_error.empty(); }
@@ -67,11 +74,19 @@ class output_target {
   void fail(const std::string& what, const std::string& reason);
   bool close_handle(std::string& reason);
   void remove_temporary();
+  // Names the temporary file to the signal handler, which removes it on a
+  // second signal (until it is published or removed).
+  void watch_unfinished_job();
 
   target_kind m_kind = target_kind::file;
   std::string m_path;       // as given (UTF-8 on Windows, bytes on POSIX)
   std::string m_final;      // a file target after its links were followed
   std::string m_temporary;  // the file written for a file target
+#if defined(_WIN32)
+  std::wstring m_temporary_native;
+#endif
+  std::string m_temporary_shown;  // quoted, for the message of a second signal
+  unfinished_job m_unfinished{};  // what a second signal removes
   std::string m_name;
   bool m_existed = false;        // a file target that exists (kept on failure)
   unsigned m_existing_mode = 0;  // its permission bits, given to the new job (POSIX)

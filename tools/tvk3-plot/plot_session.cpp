@@ -17,6 +17,7 @@
 #include "host/class_factory.h"
 #include "host/plotter_io.h"
 #include "host/smart_pointer.h"
+#include "host/source_image.h"
 #include "host/standard_routines.h"
 #include "interrupt.h"
 #include "json_text.h"
@@ -239,6 +240,7 @@ int run_plot(const plot_request& request) {
   struct restore_maker {
     ~restore_maker() {
       HD_Set_Plotter_IO_Maker(nullptr);
+      HD_Set_Shared_Image_Cancel_Query(nullptr);
       set_band_observer(nullptr);
     }
   } restore;
@@ -251,6 +253,8 @@ int run_plot(const plot_request& request) {
     return monitor->cancelled() || monitor->failure_reported() || monitor->interrupted() ||
            interrupt_signal() != 0 || target.failed();
   };
+  // A shared image making a large band stops there too.
+  HD_Set_Shared_Image_Cancel_Query(stopped);
   int status = 0;
   int pictures_begun = 0;
   const long dropped_before = HD_Standard_Routine_Dropped();

@@ -53,6 +53,13 @@ struct HT_Source_Image_Settings {
 // The most bytes one band may take.
 inline constexpr std::int64_t HD_Max_Band_Bytes = std::int64_t{256} * 1024 * 1024;
 
+// The host's answer to "is the plot cancelled?", which a shared image asks
+// after every HD_Rows_Per_Cancel_Check rows of a band it makes: a band given
+// up so comes back with its fatal error flag set. The host application sets
+// it for the time of a plot; without one a band is always made whole.
+void HD_Set_Shared_Image_Cancel_Query(std::function<bool()> cancelled);
+inline constexpr std::int64_t HD_Rows_Per_Cancel_Check = 256;
+
 class HT_Source_Shared_Image {
  public:
   HT_Source_Shared_Image(std::shared_ptr<const HT_Pixel_Source> source,
