@@ -228,6 +228,14 @@ void image_worker::run(const HT_DCI_Point& start) {
       desc.y1 >= largest || std::int64_t{desc.x0} + w > largest)
     return;
   const auto source_rows = static_cast<int>(all_source_rows);
+  // An image whose corner the printer's coordinates cannot name is left out
+  // and reported, as a pixel buffer there is, even where the page would cut
+  // it away whole.
+  if (!tvk3::takes_coordinate(std::int64_t{start.x} - (w - 1)) ||
+      !tvk3::takes_coordinate(std::int64_t{start.y} - (h - 1))) {
+    d.refuse_number();
+    return;
+  }
 
   // The page in mapped device units: x from 0 (the window's right edge) to
   // the window's width, y over the window. Column offset i lies at mapped x

@@ -209,7 +209,7 @@ TEST_F(images_test, CornersBeyondDeviceCoordinatesDrawNothing) {
 // An image whose corner the printer cannot take (beyond -2^30 to 2^30 - 1 as
 // the pen move sends it) is left out: no pen move, no raster block, no band
 // asked of the host; the progress monitor gets the failure report and the
-// picture goes on. The corner at the range's edge is drawn.
+// picture goes on. A pixel buffer with its corner at the range's edge is drawn.
 TEST_F(images_test, ImagesWhoseCornerThePrinterCannotTakeAreLeftOutAndReported) {
   struct row {
     const char* name;
@@ -241,9 +241,14 @@ TEST_F(images_test, ImagesWhoseCornerThePrinterCannotTakeAreLeftOutAndReported) 
     const HT_Point float_point{static_cast<float>(point.x), static_cast<float>(point.y), 0.0f};
     const std::string move = "PA" + std::to_string(r.x) + "," + std::to_string(r.y);
 
-    const auto check = [&](const char* what, const std::string& sent) {
+    // A shared image at the range's edge lies beyond the page, which cuts it
+    // away whole: nothing is sent and nothing is reported.
+    const auto check = [&](const char* what, const std::string& sent, bool cut_to_page = false) {
       SCOPED_TRACE(what);
-      if (r.drawn) {
+      if (r.drawn && cut_to_page) {
+        EXPECT_EQ(readable(sent), "");
+        EXPECT_FALSE(host.monitor().failure_reported());
+      } else if (r.drawn) {
         EXPECT_NE(sent.find(move), std::string::npos) << readable(sent.substr(0, 40));
         EXPECT_EQ(transfers(sent), 2u);
         EXPECT_FALSE(host.monitor().failure_reported());
@@ -256,8 +261,8 @@ TEST_F(images_test, ImagesWhoseCornerThePrinterCannotTakeAreLeftOutAndReported) 
     };
     host.monitor().reset_records();
     fake_shared_image shared(4, 2, grey_ramp);
-    check("shared image", draw(shared, point));
-    EXPECT_EQ(shared.requests.size(), r.drawn ? 1u : 0u) << "no band is asked for";
+    check("shared image", draw(shared, point), true);
+    EXPECT_EQ(shared.requests.size(), 0u) << "no band is asked for";
     // Float points lose precision beyond 2^24: only the rows whose float is exact.
     if (static_cast<double>(float_point.x) == point.x &&
         static_cast<double>(float_point.y) == point.y) {
@@ -265,7 +270,7 @@ TEST_F(images_test, ImagesWhoseCornerThePrinterCannotTakeAreLeftOutAndReported) 
       mark();
       driver->actions().get<HT_DC_Shared_Image_Action>(HT_ACTION_DC_IMAGE)(
           driver.get(), &plain, &float_point, &from_float.image);
-      check("floating-point shared image", since());
+      check("floating-point shared image", since(), true);
     }
     mark();
     driver->actions().get<HT_DCI_Pixel_Image_Action>(HT_ACTION_DCI_RGB32_IMAGE)(
