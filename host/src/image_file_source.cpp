@@ -110,7 +110,7 @@ std::vector<unsigned char> read_regular_file(const std::string& path) {
     tarvex::refuse_image(HT_Image_Refusal::not_regular_file, "a folder");
   if (!std::filesystem::is_regular_file(status))
     tarvex::refuse_image(HT_Image_Refusal::not_regular_file, "a device or other special file");
-  std::FILE* file = platform::open_file_for_reading(wide.c_str());
+  std::FILE* file = platform::open_file_for_reading(wide);
   if (file == nullptr) unreadable(std::strerror(errno));
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, &std::fclose);
   unsigned char chunk[65536];
