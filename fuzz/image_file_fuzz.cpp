@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string what = e.what();
     tvk3_fuzz::require(tvk3_fuzz::starts_with(what, "the image file input is refused: "),
                        "a refusal names the file", what);
-    tvk3_fuzz::require(is_file_reason(e.reason()), "a refusal gives a reason of the file's own", what);
+    tvk3_fuzz::require(is_file_reason(e.reason()), "a refusal gives a reason of the file's own",
+                       what);
     tvk3_fuzz::require(what.find("()") == std::string::npos && what.back() == ')',
                        "a refusal's reason is not empty", what);
   }

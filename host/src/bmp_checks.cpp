@@ -11,8 +11,10 @@ namespace tarvex {
 image_size check_bmp_file(const std::vector<unsigned char>& bytes) {
   const std::size_t size = bytes.size();
   const unsigned char* b = bytes.data();
-  if (size < 2 || b[0] != 'B' || b[1] != 'M') refuse_image(HT_Image_Refusal::not_an_image, "no BMP signature");
-  if (size < 18) refuse_image(HT_Image_Refusal::truncated_file, "the file ends inside the BMP header");
+  if (size < 2 || b[0] != 'B' || b[1] != 'M')
+    refuse_image(HT_Image_Refusal::not_an_image, "no BMP signature");
+  if (size < 18)
+    refuse_image(HT_Image_Refusal::truncated_file, "the file ends inside the BMP header");
   const std::uint32_t offset = read_le32(b + 10), header_size = read_le32(b + 14);
   if (header_size != 12 && header_size != 40 && header_size != 56 && header_size != 108 &&
       header_size != 124)
@@ -43,19 +45,20 @@ image_size check_bmp_file(const std::vector<unsigned char>& bytes) {
                                                      std::to_string(height) + " pixels");
   height = std::llabs(height);  // negative: rows top first
   check_image_budget(width, height);
-  if (planes != 1) refuse_image(HT_Image_Refusal::corrupt_data, "a BMP of " + std::to_string(planes) + " planes");
+  if (planes != 1)
+    refuse_image(HT_Image_Refusal::corrupt_data, "a BMP of " + std::to_string(planes) + " planes");
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
-    refuse_image(HT_Image_Refusal::unsupported_depth,
-                 std::to_string(bpp) + " bits per pixel");
+    refuse_image(HT_Image_Refusal::unsupported_depth, std::to_string(bpp) + " bits per pixel");
   if (compression == 1 || compression == 2)
     refuse_image(HT_Image_Refusal::unsupported_coding, "run-length coded BMP pixels");
   if (compression > 3 || (compression == 3 && bpp != 16 && bpp != 32))
-    refuse_image(HT_Image_Refusal::unsupported_coding,
-                 "BMP compression " + std::to_string(compression) + " with " + std::to_string(bpp) +
-                     " bits per pixel");
+    refuse_image(HT_Image_Refusal::unsupported_coding, "BMP compression " +
+                                                           std::to_string(compression) + " with " +
+                                                           std::to_string(bpp) + " bits per pixel");
 
   const std::size_t headers_end = 14 + std::size_t{header_size} + masks;
-  if (size < headers_end) refuse_image(HT_Image_Refusal::truncated_file, "the file ends inside the BMP colour masks");
+  if (size < headers_end)
+    refuse_image(HT_Image_Refusal::truncated_file, "the file ends inside the BMP colour masks");
   if (offset < headers_end || offset > size)
     refuse_image(HT_Image_Refusal::corrupt_data,
                  "the pixel data offset " + std::to_string(offset) + " lies outside the file's " +
@@ -75,10 +78,12 @@ image_size check_bmp_file(const std::vector<unsigned char>& bytes) {
     // The palette lies between the headers and the pixels, as the offset
     // says; the decoder counts the entries of a 12-byte header's palette
     // from byte 38, so that count is the one held against the indices.
-    const std::int64_t entries = header_size == 12 ? (std::int64_t{offset} - 38) / 3
-                                                   : (std::int64_t{offset} - std::int64_t(headers_end)) / 4;
+    const std::int64_t entries = header_size == 12
+                                     ? (std::int64_t{offset} - 38) / 3
+                                     : (std::int64_t{offset} - std::int64_t(headers_end)) / 4;
     if (entries <= 0)
-      refuse_image(HT_Image_Refusal::corrupt_data, "a BMP of " + std::to_string(bpp) + " bits per pixel without a palette");
+      refuse_image(HT_Image_Refusal::corrupt_data,
+                   "a BMP of " + std::to_string(bpp) + " bits per pixel without a palette");
     if (entries > 256)
       refuse_image(HT_Image_Refusal::corrupt_data, "a palette of more than 256 entries");
     const auto used = static_cast<std::uint64_t>(entries);

@@ -32,8 +32,8 @@ void refuse_image(HT_Image_Refusal reason, std::string detail) {
 
 void check_image_budget(std::int64_t width, std::int64_t height) {
   if (width <= 0 || height <= 0)
-    refuse_image(HT_Image_Refusal::corrupt_data, "a size of " + std::to_string(width) + " x " +
-                                                     std::to_string(height) + " pixels");
+    refuse_image(HT_Image_Refusal::corrupt_data,
+                 "a size of " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
   if (width > HD_Image_File_Max_Side || height > HD_Image_File_Max_Side ||
       width * height > HD_Image_File_Max_Pixels)
     refuse_image(HT_Image_Refusal::over_budget,
@@ -65,23 +65,33 @@ static_assert(sizeof(HT_Image_Pixel) == 4, "a pixel is the four bytes the decode
 
 const char* phrase_of(HT_Image_Refusal reason) {
   switch (reason) {
-    case HT_Image_Refusal::not_regular_file: return "not a regular file";
-    case HT_Image_Refusal::not_an_image: return "not a PNG, JPEG or BMP image";
-    case HT_Image_Refusal::over_budget: return "claimed size over the budget";
-    case HT_Image_Refusal::unsupported_depth: return "unsupported depth";
-    case HT_Image_Refusal::unsupported_coding: return "unsupported coding";
-    case HT_Image_Refusal::corrupt_data: return "corrupt data";
-    case HT_Image_Refusal::truncated_file: return "truncated file";
-    case HT_Image_Refusal::frame_larger_than_data: return "frame larger than its data";
+    case HT_Image_Refusal::not_regular_file:
+      return "not a regular file";
+    case HT_Image_Refusal::not_an_image:
+      return "not a PNG, JPEG or BMP image";
+    case HT_Image_Refusal::over_budget:
+      return "claimed size over the budget";
+    case HT_Image_Refusal::unsupported_depth:
+      return "unsupported depth";
+    case HT_Image_Refusal::unsupported_coding:
+      return "unsupported coding";
+    case HT_Image_Refusal::corrupt_data:
+      return "corrupt data";
+    case HT_Image_Refusal::truncated_file:
+      return "truncated file";
+    case HT_Image_Refusal::frame_larger_than_data:
+      return "frame larger than its data";
     case HT_Image_Refusal::unreadable:
-    case HT_Image_Refusal::generator_text: break;
+    case HT_Image_Refusal::generator_text:
+      break;
   }
   return "refused";
 }
 
 [[noreturn]] void refuse(const std::string& name, const image_refusal& r) {
   if (r.reason == HT_Image_Refusal::unreadable)
-    throw HT_Image_Source_Error(r.reason, "cannot read the image file " + name + " (" + r.detail + ")");
+    throw HT_Image_Source_Error(r.reason,
+                                "cannot read the image file " + name + " (" + r.detail + ")");
   throw HT_Image_Source_Error(r.reason, "the image file " + name + " is refused: " +
                                             phrase_of(r.reason) + " (" + r.detail + ")");
 }
@@ -104,7 +114,8 @@ std::vector<unsigned char> read_regular_file(const std::string& path) {
 #if defined(_WIN32)
   const std::u16string wide = platform::from_utf8(path);
   std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::status(std::filesystem::path(wide), ec);
+  const std::filesystem::file_status status =
+      std::filesystem::status(std::filesystem::path(wide), ec);
   if (ec || !std::filesystem::exists(status)) unreadable(ec ? ec.message() : "no such file");
   if (std::filesystem::is_directory(status))
     tarvex::refuse_image(HT_Image_Refusal::not_regular_file, "a folder");
@@ -131,7 +142,8 @@ std::vector<unsigned char> read_regular_file(const std::string& path) {
   };
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) unreadable(std::strerror(errno));
-  if (!S_ISREG(info.st_mode)) tarvex::refuse_image(HT_Image_Refusal::not_regular_file, kind_of(info.st_mode));
+  if (!S_ISREG(info.st_mode))
+    tarvex::refuse_image(HT_Image_Refusal::not_regular_file, kind_of(info.st_mode));
   check_file_size(info.st_size);
   // Non-blocking, in case the name was swapped for a FIFO since; checked again below.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -141,7 +153,8 @@ std::vector<unsigned char> read_regular_file(const std::string& path) {
     ~closer() { close(fd); }
   } close_on_exit{fd};
   if (fstat(fd, &info) != 0) unreadable(std::strerror(errno));
-  if (!S_ISREG(info.st_mode)) tarvex::refuse_image(HT_Image_Refusal::not_regular_file, kind_of(info.st_mode));
+  if (!S_ISREG(info.st_mode))
+    tarvex::refuse_image(HT_Image_Refusal::not_regular_file, kind_of(info.st_mode));
   check_file_size(info.st_size);
   bytes.resize(static_cast<std::size_t>(info.st_size));
   std::size_t have = 0;
@@ -171,14 +184,17 @@ std::shared_ptr<const HT_Pixel_Source> decode_checked(std::vector<unsigned char>
   else if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M')
     claimed = tarvex::check_bmp_file(bytes);
   else
-    tarvex::refuse_image(HT_Image_Refusal::not_an_image,
-                         bytes.empty() ? "the file is empty" : "its first bytes are none of their signatures");
+    tarvex::refuse_image(
+        HT_Image_Refusal::not_an_image,
+        bytes.empty() ? "the file is empty" : "its first bytes are none of their signatures");
   tarvex::decoded_image image = tarvex::decode_rgba(bytes);
   if (!image.rgba)
-    tarvex::refuse_image(HT_Image_Refusal::corrupt_data,
-                         std::string("the decoder stopped: ") + (image.failure ? image.failure : "no reason given"));
+    tarvex::refuse_image(
+        HT_Image_Refusal::corrupt_data,
+        std::string("the decoder stopped: ") + (image.failure ? image.failure : "no reason given"));
   if (image.width != claimed.width || image.height != claimed.height)
-    tarvex::refuse_image(HT_Image_Refusal::corrupt_data, "the decoder gave another size than the header");
+    tarvex::refuse_image(HT_Image_Refusal::corrupt_data,
+                         "the decoder gave another size than the header");
   return std::make_shared<file_source>(std::move(image));
 }
 

@@ -207,9 +207,10 @@ class jpeg_walk {
       while (at < size && m_bytes[at] == 0xFF) ++at;  // fill bytes
       if (at >= size) continue;
       const int marker = m_bytes[at++];
-      if (marker == 0xD9) break;                             // end of image
+      if (marker == 0xD9) break;                                           // end of image
       if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) continue;  // no length
-      if (marker == 0x00 || marker == 0xD8) corrupt("a misplaced marker at byte " + std::to_string(at - 2));
+      if (marker == 0x00 || marker == 0xD8)
+        corrupt("a misplaced marker at byte " + std::to_string(at - 2));
       if (size - at < 2)
         refuse_image(HT_Image_Refusal::truncated_file, "the file ends inside a segment's length");
       const std::size_t length = read_be16(m_bytes.data() + at);
@@ -248,7 +249,8 @@ class jpeg_walk {
             refuse_image(HT_Image_Refusal::unsupported_coding,
                          "a lossless, hierarchical or arithmetic-coded JPEG");
           if (!((marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE))
-            corrupt("an unknown marker 0x" + hex(marker) + " at byte " + std::to_string(at - length - 2));
+            corrupt("an unknown marker 0x" + hex(marker) + " at byte " +
+                    std::to_string(at - length - 2));
           break;  // application data and comments
       }
     }
@@ -271,18 +273,20 @@ class jpeg_walk {
     if (m_frame.seen) corrupt("a second frame header");
     if (n < 6) corrupt("a frame header of " + std::to_string(n + 2) + " bytes");
     if (p[0] != 8)
-      refuse_image(HT_Image_Refusal::unsupported_depth,
-                   std::to_string(p[0]) + "-bit JPEG samples");
+      refuse_image(HT_Image_Refusal::unsupported_depth, std::to_string(p[0]) + "-bit JPEG samples");
     m_frame.height = read_be16(p + 1);
     m_frame.width = read_be16(p + 3);
     const int count = p[5];
     if (m_frame.height == 0)
-      refuse_image(HT_Image_Refusal::unsupported_coding, "a JPEG whose height is given after its frame");
+      refuse_image(HT_Image_Refusal::unsupported_coding,
+                   "a JPEG whose height is given after its frame");
     if (m_frame.width == 0) corrupt("a frame of width 0");
     check_image_budget(m_frame.width, m_frame.height);
     if (count != 1 && count != 3 && count != 4)
-      refuse_image(HT_Image_Refusal::unsupported_coding, "a JPEG of " + std::to_string(count) + " components");
-    if (n != 6 + 3 * std::size_t(count)) corrupt("a frame header whose length does not fit its components");
+      refuse_image(HT_Image_Refusal::unsupported_coding,
+                   "a JPEG of " + std::to_string(count) + " components");
+    if (n != 6 + 3 * std::size_t(count))
+      corrupt("a frame header whose length does not fit its components");
     m_frame.progressive = progressive;
     for (int i = 0; i < count; ++i) {
       const unsigned char* c = p + 6 + 3 * i;
@@ -307,7 +311,9 @@ class jpeg_walk {
     while (n > 0) {
       if (n < 17) corrupt("a Huffman table cut short by its segment");
       const int table_class = p[0] >> 4, number = p[0] & 15;
-      if (table_class > 1 || number > 3) corrupt("a Huffman table of class " + std::to_string(table_class) + " number " + std::to_string(number));
+      if (table_class > 1 || number > 3)
+        corrupt("a Huffman table of class " + std::to_string(table_class) + " number " +
+                std::to_string(number));
       huffman_table t;
       int total = 0, codes = 0;
       for (int length = 1; length <= 16; ++length) {
@@ -333,7 +339,9 @@ class jpeg_walk {
   void quantisation_tables(const unsigned char* p, std::size_t n) {
     while (n > 0) {
       const int precision = p[0] >> 4, number = p[0] & 15;
-      if (precision > 1 || number > 3) corrupt("a quantisation table of precision " + std::to_string(precision) + " number " + std::to_string(number));
+      if (precision > 1 || number > 3)
+        corrupt("a quantisation table of precision " + std::to_string(precision) + " number " +
+                std::to_string(number));
       const std::size_t table = 1 + 64 * (std::size_t(precision) + 1);
       if (n < table) corrupt("a quantisation table cut short by its segment");
       m_quant_defined[static_cast<std::size_t>(number)] = true;
@@ -347,11 +355,13 @@ class jpeg_walk {
     if (!m_frame.seen) corrupt("a scan before the frame header");
     if (n < 1) corrupt("an empty scan header");
     const int count = p[0];
-    if (count < 1 || count > 4 || n != 4 + 2 * std::size_t(count)) corrupt("a scan header whose length does not fit its components");
+    if (count < 1 || count > 4 || n != 4 + 2 * std::size_t(count))
+      corrupt("a scan header whose length does not fit its components");
     const int ss = p[1 + 2 * count], se = p[2 + 2 * count];
     const int ah = p[3 + 2 * count] >> 4, al = p[3 + 2 * count] & 15;
     if (m_frame.progressive) {
-      if (ss > 63 || se > 63 || ss > se || ah > 13 || al > 13) corrupt("a progressive scan's spectral or approximation range");
+      if (ss > 63 || se > 63 || ss > se || ah > 13 || al > 13)
+        corrupt("a progressive scan's spectral or approximation range");
       if (ss == 0 && se != 0) corrupt("a scan of DC and AC coefficients together");
       if (ss > 0 && count != 1) corrupt("an AC scan of more than one component");
     } else if (ss != 0 || ah != 0 || al != 0) {
@@ -368,15 +378,18 @@ class jpeg_walk {
           c = &k;
           break;
         }
-      if (c == nullptr) corrupt("a scan of component " + std::to_string(id) + ", which the frame lacks");
+      if (c == nullptr)
+        corrupt("a scan of component " + std::to_string(id) + ", which the frame lacks");
       if (dc > 3 || ac > 3) corrupt("a Huffman table number above 3");
       if (needs_dc && !m_dc[static_cast<std::size_t>(dc)].defined)
         corrupt("a scan uses DC Huffman table " + std::to_string(dc) + ", which is not defined");
       if (needs_ac && !m_ac[static_cast<std::size_t>(ac)].defined)
         corrupt("a scan uses AC Huffman table " + std::to_string(ac) + ", which is not defined");
       if (!m_quant_defined[static_cast<std::size_t>(c->quant)])
-        corrupt("component " + std::to_string(id) + " uses quantisation table " + std::to_string(c->quant) + ", which is not defined");
-      parts.push_back({c, &m_dc[static_cast<std::size_t>(dc)], &m_ac[static_cast<std::size_t>(ac)]});
+        corrupt("component " + std::to_string(id) + " uses quantisation table " +
+                std::to_string(c->quant) + ", which is not defined");
+      parts.push_back(
+          {c, &m_dc[static_cast<std::size_t>(dc)], &m_ac[static_cast<std::size_t>(ac)]});
     }
     ++m_scans;
     // A refinement of AC coefficients depends on those already decoded:
@@ -400,17 +413,19 @@ class jpeg_walk {
       units = ceil_div(ceil_div(m_frame.width * c.h, m_frame.h_max), 8) *
               ceil_div(ceil_div(m_frame.height * c.v, m_frame.v_max), 8);
     } else {
-      units = ceil_div(m_frame.width, 8 * m_frame.h_max) * ceil_div(m_frame.height, 8 * m_frame.v_max);
+      units =
+          ceil_div(m_frame.width, 8 * m_frame.h_max) * ceil_div(m_frame.height, 8 * m_frame.v_max);
     }
     const auto ran_out = [&](std::int64_t done) {
       if (end_of_entropy_data(m_bytes, in.at()) >= m_bytes.size())
-        refuse_image(HT_Image_Refusal::truncated_file,
-                     "the file ends inside a scan, after " + std::to_string(done) + " of its " +
-                         std::to_string(units) + " block units");
+        refuse_image(HT_Image_Refusal::truncated_file, "the file ends inside a scan, after " +
+                                                           std::to_string(done) + " of its " +
+                                                           std::to_string(units) + " block units");
       refuse_image(HT_Image_Refusal::frame_larger_than_data,
-                   "a scan ends after " + std::to_string(done) + " of the " + std::to_string(units) +
-                       " block units of the frame of " + std::to_string(m_frame.width) + " x " +
-                       std::to_string(m_frame.height) + " pixels");
+                   "a scan ends after " + std::to_string(done) + " of the " +
+                       std::to_string(units) + " block units of the frame of " +
+                       std::to_string(m_frame.width) + " x " + std::to_string(m_frame.height) +
+                       " pixels");
     };
     for (std::int64_t done = 0; done < units;) {
       for (const scan_part& part : parts) {
@@ -452,6 +467,8 @@ class jpeg_walk {
 
 }  // namespace
 
-image_size check_jpeg_file(const std::vector<unsigned char>& bytes) { return jpeg_walk(bytes).run(); }
+image_size check_jpeg_file(const std::vector<unsigned char>& bytes) {
+  return jpeg_walk(bytes).run();
+}
 
 }  // namespace tarvex

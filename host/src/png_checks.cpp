@@ -47,20 +47,29 @@ struct chunk {
 // Samples per pixel of each colour type (0 for a type that does not exist).
 int channels_of(int colour_type) {
   switch (colour_type) {
-    case 0: return 1;  // grey
-    case 2: return 3;  // RGB
-    case 3: return 1;  // palette index
-    case 4: return 2;  // grey and alpha
-    case 6: return 4;  // RGB and alpha
-    default: return 0;
+    case 0:
+      return 1;  // grey
+    case 2:
+      return 3;  // RGB
+    case 3:
+      return 1;  // palette index
+    case 4:
+      return 2;  // grey and alpha
+    case 6:
+      return 4;  // RGB and alpha
+    default:
+      return 0;
   }
 }
 
 bool depth_allowed(int colour_type, int depth) {
   switch (colour_type) {
-    case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-    case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
-    default: return depth == 8 || depth == 16;
+    case 0:
+      return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case 3:
+      return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    default:
+      return depth == 8 || depth == 16;
   }
 }
 
@@ -76,8 +85,10 @@ std::uint64_t raw_size(std::uint64_t w, std::uint64_t h, std::uint64_t bits_per_
   constexpr int dx[7] = {8, 8, 4, 4, 2, 2, 1}, dy[7] = {8, 8, 8, 4, 4, 2, 2};
   std::uint64_t total = 0;
   for (int p = 0; p < 7; ++p) {
-    const std::uint64_t pw = w > static_cast<std::uint64_t>(x0[p]) ? (w - x0[p] + dx[p] - 1) / dx[p] : 0;
-    const std::uint64_t ph = h > static_cast<std::uint64_t>(y0[p]) ? (h - y0[p] + dy[p] - 1) / dy[p] : 0;
+    const std::uint64_t pw =
+        w > static_cast<std::uint64_t>(x0[p]) ? (w - x0[p] + dx[p] - 1) / dx[p] : 0;
+    const std::uint64_t ph =
+        h > static_cast<std::uint64_t>(y0[p]) ? (h - y0[p] + dy[p] - 1) / dy[p] : 0;
     total += rows(pw, ph);
   }
   return total;
@@ -118,17 +129,18 @@ image_size check_png_file(std::vector<unsigned char>& bytes) {
       c.type.push_back(static_cast<char>(ch));
     }
     if (c.length > 0x7FFFFFFFu)
-      refuse_image(HT_Image_Refusal::corrupt_data, "chunk " + c.type + " claims " +
-                                                       std::to_string(c.length) + " bytes");
+      refuse_image(HT_Image_Refusal::corrupt_data,
+                   "chunk " + c.type + " claims " + std::to_string(c.length) + " bytes");
     if (size - at - 12 < c.length)
-      refuse_image(HT_Image_Refusal::truncated_file,
-                   "chunk " + c.type + " of " + std::to_string(c.length) +
-                       " bytes runs past the end of the file");
+      refuse_image(HT_Image_Refusal::truncated_file, "chunk " + c.type + " of " +
+                                                         std::to_string(c.length) +
+                                                         " bytes runs past the end of the file");
     c.data = bytes.data() + at + 8;
     const bool critical = c.type[0] >= 'A' && c.type[0] <= 'Z';
-    if (critical && crc_of(bytes.data() + at + 4, 4 + std::size_t{c.length}) !=
-                        read_be32(c.data + c.length))
-      refuse_image(HT_Image_Refusal::corrupt_data, "the CRC of chunk " + c.type + " does not match");
+    if (critical &&
+        crc_of(bytes.data() + at + 4, 4 + std::size_t{c.length}) != read_be32(c.data + c.length))
+      refuse_image(HT_Image_Refusal::corrupt_data,
+                   "the CRC of chunk " + c.type + " does not match");
     at += 12 + std::size_t{c.length};
     return c;
   };
@@ -147,11 +159,12 @@ image_size check_png_file(std::vector<unsigned char>& bytes) {
     refuse_image(HT_Image_Refusal::unsupported_coding,
                  "colour type " + std::to_string(colour_type) + " does not exist");
   if (!depth_allowed(colour_type, depth))
-    refuse_image(HT_Image_Refusal::unsupported_depth, "bit depth " +
-                                                    std::to_string(depth) + " with colour type " +
-                                                    std::to_string(colour_type));
+    refuse_image(
+        HT_Image_Refusal::unsupported_depth,
+        "bit depth " + std::to_string(depth) + " with colour type " + std::to_string(colour_type));
   if (ihdr.data[10] != 0 || ihdr.data[11] != 0 || ihdr.data[12] > 1)
-    refuse_image(HT_Image_Refusal::unsupported_coding, "an unknown compression, filter or interlace method");
+    refuse_image(HT_Image_Refusal::unsupported_coding,
+                 "an unknown compression, filter or interlace method");
 
   bool have_palette = false, idat_seen = false, idat_ended = false;
   chunk palette;
@@ -171,7 +184,8 @@ image_size check_png_file(std::vector<unsigned char>& bytes) {
       have_palette = true;
       palette = c;
     } else if (c.type == "IDAT") {
-      if (idat_ended) refuse_image(HT_Image_Refusal::corrupt_data, "IDAT chunks that are not consecutive");
+      if (idat_ended)
+        refuse_image(HT_Image_Refusal::corrupt_data, "IDAT chunks that are not consecutive");
       if (colour_type == 3 && !have_palette)
         refuse_image(HT_Image_Refusal::corrupt_data, "a palette image without a PLTE chunk");
       idat_seen = true;
