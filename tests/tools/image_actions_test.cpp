@@ -227,17 +227,18 @@ TEST_F(Image_Actions, EachImageFileIsDecodedOnce) {
   std::filesystem::create_directories(dir);
   std::filesystem::copy_file(std::string(TEST_PICTURES) + "/images/badge.png", dir / "a.png");
   tvk3_plot::set_image_folder(dir.string());
-  const auto prepare = [](const char* file, const char* op) {
-    const std::string text = std::string(op) == "image"
-        ? std::string(R"({"op":"image","kind":"rgb32","start":[0,10],"end":[9,0],"file":")") + file + "\"}"
-        : std::string(R"({"op":"shared_image","point":[0,0],"file":")") + file + "\"}";
-    tvk3_plot::prepare_action(json::parse(text), "picture 1, action 1");
+  const auto prepare = [](const std::string& file, const char* op) {
+    json action = std::string(op) == "image"
+                      ? json::parse(R"({"op":"image","kind":"rgb32","start":[0,10],"end":[9,0]})")
+                      : json::parse(R"({"op":"shared_image","point":[0,0]})");
+    action["file"] = file;
+    tvk3_plot::prepare_action(action, "picture 1, action 1");
   };
   const long before = tvk3_plot::image_files_decoded();
   prepare("a.png", "image");
   prepare("a.png", "shared_image");
   prepare("./a.png", "image");
-  prepare((dir / "a.png").string().c_str(), "image");
+  prepare((dir / "a.png").string(), "image");
   EXPECT_EQ(tvk3_plot::image_files_decoded() - before, 1);
 
   // Another file under the same name: a new size, so a new identity.

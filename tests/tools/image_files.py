@@ -4,7 +4,8 @@ tests of image files and the seeds of the image file fuzz target. The JPEG
 builder writes real Huffman-coded scans (a DC difference and at most one AC
 coefficient per block), so a file is as small as its structure allows.
 
-  image_files.py DIR     writes every valid and hostile file into DIR
+  image_files.py DIR           writes every valid and hostile file into DIR
+  image_files.py --valid DIR   only the files that are taken
 
 HOSTILE is the table of files that tvk3-plot must refuse: name, bytes (or
 a special kind: "folder", "fifo", "device", "missing") and what standard
@@ -264,7 +265,17 @@ def write_all(folder):
         (folder / name).write_bytes(data)
 
 
+def write_valid(folder):
+    folder = pathlib.Path(folder)
+    folder.mkdir(parents=True, exist_ok=True)
+    for name, data in list(VALID.items()) + TAKEN:
+        (folder / name).write_bytes(data)
+
+
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
-        sys.exit("usage: image_files.py DIR")
-    write_all(sys.argv[1])
+    if len(sys.argv) == 3 and sys.argv[1] == "--valid":
+        write_valid(sys.argv[2])
+    elif len(sys.argv) == 2:
+        write_all(sys.argv[1])
+    else:
+        sys.exit("usage: image_files.py [--valid] DIR")
