@@ -289,7 +289,7 @@ class jpeg_walk {
       corrupt("a frame header whose length does not fit its components");
     m_frame.progressive = progressive;
     for (int i = 0; i < count; ++i) {
-      const unsigned char* c = p + 6 + 3 * i;
+      const unsigned char* c = p + 6 + 3 * std::size_t(i);
       component k;
       k.id = c[0];
       k.h = c[1] >> 4;
@@ -325,7 +325,7 @@ class jpeg_walk {
       }
       if (total > 256)
         corrupt("a Huffman table of " + std::to_string(total) + " codes, at most 256");
-      if (std::size_t(17 + total) > n)
+      if (17 + std::size_t(total) > n)
         corrupt("a Huffman table of " + std::to_string(total) + " codes in a segment of " +
                 std::to_string(n) + " bytes");
       for (int i = 0; i < total; ++i) t.values[static_cast<std::size_t>(i)] = p[17 + i];
@@ -413,8 +413,8 @@ class jpeg_walk {
       units = ceil_div(ceil_div(m_frame.width * c.h, m_frame.h_max), 8) *
               ceil_div(ceil_div(m_frame.height * c.v, m_frame.v_max), 8);
     } else {
-      units =
-          ceil_div(m_frame.width, 8 * m_frame.h_max) * ceil_div(m_frame.height, 8 * m_frame.v_max);
+      units = ceil_div(m_frame.width, 8 * std::int64_t{m_frame.h_max}) *
+              ceil_div(m_frame.height, 8 * std::int64_t{m_frame.v_max});
     }
     const auto ran_out = [&](std::int64_t done) {
       if (end_of_entropy_data(m_bytes, in.at()) >= m_bytes.size())
