@@ -160,7 +160,8 @@ class scan_walker {
         return true;
       }
       k += r;
-      if (k > end) corrupt("a block with more than " + std::to_string(end + 1) + " coefficients");
+      if (k > end)
+        corrupt("a block whose coefficients run past coefficient " + std::to_string(end));
       if (!m_in.skip(s)) return false;
       ++k;
     }
