@@ -26,6 +26,7 @@ namespace tarvex {
 inflate_result inflate_zlib(const unsigned char* in, std::size_t in_size, unsigned char* out,
                             std::size_t out_size) {
   if (in_size >= INT_MAX || out_size >= INT_MAX) return {-1, "too large"};
+  stbi__err(nullptr, nullptr);  // some failures set no reason: none is kept from before
   const int written =
       stbi_zlib_decode_buffer(reinterpret_cast<char*>(out), static_cast<int>(out_size),
                               reinterpret_cast<const char*>(in), static_cast<int>(in_size));
@@ -40,6 +41,7 @@ decoded_image decode_rgba(const std::vector<unsigned char>& bytes) {
     return result;
   }
   int channels = 0;
+  stbi__err(nullptr, nullptr);
   result.rgba.reset(stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()),
                                           &result.width, &result.height, &channels, 4));
   if (!result.rgba) result.failure = stbi_failure_reason();
