@@ -176,6 +176,10 @@ class scan_walker {
 
 std::int64_t ceil_div(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
 
+// The most scans a file may hold (a progressive file of the usual encoders
+// has about 10).
+constexpr int max_scans = 256;
+
 // The offset just past the entropy-coded data that starts at `at`: the first
 // marker other than a restart marker.
 std::size_t end_of_entropy_data(const std::vector<unsigned char>& bytes, std::size_t at) {
@@ -392,7 +396,11 @@ class jpeg_walk {
       parts.push_back(
           {c, &m_dc[static_cast<std::size_t>(dc)], &m_ac[static_cast<std::size_t>(ac)]});
     }
-    ++m_scans;
+    // Every scan is a pass over all the frame's blocks, in the decoder too:
+    // a few bytes per scan would otherwise buy minutes of work.
+    if (++m_scans > max_scans)
+      refuse_image(HT_Image_Refusal::unsupported_coding,
+                   "a JPEG of more than " + std::to_string(max_scans) + " scans");
     // A refinement of AC coefficients depends on those already decoded:
     // its data is passed over, which is safe because the first DC scan has
     // set every coefficient of each block.

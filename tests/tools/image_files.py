@@ -151,7 +151,7 @@ def jpeg(width, height, components=1, blocks=None, extra=b"", frame=None, end=Tr
     return out + (b"\xff\xd9" if end else b"")
 
 
-def progressive_jpeg(width, height, dc_blocks=None, ac_scan=True):
+def progressive_jpeg(width, height, dc_blocks=None, ac_scan=True, ac_scans=1):
     """A progressive JPEG of one component: a first DC scan and a first AC scan."""
     blocks = ((width + 7) // 8) * ((height + 7) // 8)
     dc = bits()
@@ -162,7 +162,7 @@ def progressive_jpeg(width, height, dc_blocks=None, ac_scan=True):
         ac.add("00")  # end of block (a run of one)
     return (b"\xff\xd8" + dqt() + sof(width, height, 1, marker=0xC2) +
             dht(0, 0, DC_COUNTS, DC_SYMBOLS) + dht(1, 0, AC_COUNTS, AC_SYMBOLS) +
-            sos(1, 0, 0, 0) + dc.data() + (sos(1, 1, 63, 0) + ac.data() if ac_scan else b"") + b"\xff\xd9")
+            sos(1, 0, 0, 0) + dc.data() + ((sos(1, 1, 63, 0) + ac.data()) * ac_scans if ac_scan else b"") + b"\xff\xd9")
 
 
 # --- The files ------------------------------------------------------------------
@@ -178,6 +178,7 @@ VALID = {
     "baseline.jpg": jpeg(24, 16),
     "colour.jpg": jpeg(16, 16, components=3),
     "progressive.jpg": progressive_jpeg(32, 16),
+    "progressive_256_scans.jpg": progressive_jpeg(8, 8, ac_scans=255),
     "rgb24.bmp": bmp(5, 3),
     "palette4.bmp": bmp(9, 4, bpp=4),
     "mono.bmp": bmp(17, 3, bpp=1),
@@ -206,6 +207,8 @@ HOSTILE = [
      "refused: claimed size over the budget (it claims 30000 x 20000 pixels"),
     ("progressive_short_data.jpg", progressive_jpeg(7000, 7000, dc_blocks=400, ac_scan=False),
      "refused: frame larger than its data (a scan ends after"),
+    ("jpeg_many_scans.jpg", progressive_jpeg(8, 8, ac_scans=300),
+     "refused: unsupported coding (a JPEG of more than 256 scans)"),
     ("jpeg_frame_larger_than_data.jpg", jpeg(1600, 1600, blocks=4),
      "refused: frame larger than its data (a scan ends after 4 of the 40000 block units"),
     ("jpeg_cut_in_scan.jpg", jpeg(64, 64, end=False)[:-20],
