@@ -177,8 +177,8 @@ class scan_walker {
 std::int64_t ceil_div(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
 
 // The most scans a file may hold (a progressive file of the usual encoders
-// has about 10).
-constexpr int max_scans = 256;
+// has about 10; some optimising encoders use a few dozen).
+constexpr int max_scans = 100;
 
 // The offset just past the entropy-coded data that starts at `at`: the first
 // marker other than a restart marker.
