@@ -3,6 +3,7 @@
 // were written, with the messages for files it cannot use.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -188,8 +189,9 @@ TEST_F(Image_Files, FilesItCannotUse) {
   };
   const bad_case cases[] = {
       {"absent.png", "cannot read the image file "},
-      {"text.png", "is not a PNG, JPEG or BMP image it can decode"},
-      {"cut.png", "is not a PNG, JPEG or BMP image it can decode"},
+      {"text.png", "is refused: not a PNG, JPEG or BMP image"},
+      {"cut.png", "is refused: truncated file"},
+      {"", "is refused: not a regular file (a folder)"},
   };
   for (const bad_case& c : cases) {
     try {
@@ -198,9 +200,174 @@ TEST_F(Image_Files, FilesItCannotUse) {
     } catch (const HT_Image_Source_Error& e) {
       const std::string what = e.what();
       EXPECT_NE(what.find(c.message), std::string::npos) << what;
-      EXPECT_NE(what.find(c.name), std::string::npos) << what;
+      EXPECT_NE(what.find(path(c.name)), std::string::npos) << what;
     }
   }
+}
+
+// --- The checks before decoding -----------------------------------------------
+
+std::uint32_t crc32_of(const std::string& bytes) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (unsigned char b : bytes) {
+    c ^= b;
+    for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+  }
+  return c ^ 0xFFFFFFFFu;
+}
+
+std::string be32(std::uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+std::string png_chunk(const std::string& type, const std::string& data) {
+  return be32(static_cast<std::uint32_t>(data.size())) + type + data + be32(crc32_of(type + data));
+}
+
+std::string compressed(const std::string& raw) {
+  int length = 0;
+  unsigned char* z = stbi_zlib_compress(reinterpret_cast<unsigned char*>(const_cast<char*>(raw.data())),
+                                        static_cast<int>(raw.size()), &length, 8);
+  std::string out(reinterpret_cast<char*>(z), static_cast<std::size_t>(length));
+  STBIW_FREE(z);
+  return out;
+}
+
+// A PNG of the given header; `rows` (with their filter bytes) compressed as its IDAT.
+std::string png_file(std::uint32_t w, std::uint32_t h, int depth, int colour, const std::string& palette,
+                     const std::string& rows) {
+  std::string ihdr = be32(w) + be32(h);
+  ihdr += {static_cast<char>(depth), static_cast<char>(colour), 0, 0, 0};
+  std::string out = "\x89PNG\r\n\x1a\n" + png_chunk("IHDR", ihdr);
+  if (!palette.empty()) out += png_chunk("PLTE", palette);
+  return out + png_chunk("IDAT", compressed(rows)) + png_chunk("IEND", "");
+}
+
+std::vector<unsigned char> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
+
+HT_Image_Refusal refusal_of(const std::string& file) {
+  try {
+    HD_Decode_Image_File(bytes_of(file), "test.img");
+  } catch (const HT_Image_Source_Error& e) {
+    return e.reason();
+  }
+  ADD_FAILURE() << "the file was taken";
+  return HT_Image_Refusal::generator_text;
+}
+
+// A palette of one entry for indices up to 255: the other entries are opaque
+// black, on every run, never what memory held.
+TEST(Image_Checks, ShortPaletteIsMadeWholeWithOpaqueBlack) {
+  std::string rows;
+  for (int y = 0; y < 16; ++y) {
+    rows += '\0';
+    for (int x = 0; x < 16; ++x) rows += static_cast<char>(y * 16 + x);
+  }
+  // A full palette of another colour decoded first leaves its entries where
+  // the decoder keeps the next file's palette: what was not made whole shows.
+  std::string full;
+  for (int i = 0; i < 256; ++i) full += "\xc8\x64\x32";
+  HD_Decode_Image_File(bytes_of(png_file(16, 16, 8, 3, full, rows)), "full.png");
+  const auto source = HD_Decode_Image_File(bytes_of(png_file(16, 16, 8, 3, std::string("\xff\x20\x00", 3), rows)), "p.png");
+  for (int y = 0; y < 16; ++y) {
+    const auto row = row_of(*source, y);
+    for (int x = 0; x < 16; ++x)
+      EXPECT_EQ(row[static_cast<std::size_t>(x)],
+                (x == 0 && y == 0 ? HT_Image_Pixel{255, 0x20, 0, 255} : HT_Image_Pixel{0, 0, 0, 255}))
+          << x << "," << y;
+  }
+}
+
+// The budget is judged from the header alone: a claim just over it is refused
+// as such, a claim just within it is refused only for its missing data.
+TEST(Image_Checks, BudgetFromTheHeader) {
+  struct claim {
+    std::uint32_t w, h;
+    HT_Image_Refusal reason;
+  };
+  const claim claims[] = {
+      {7072, 7071, HT_Image_Refusal::over_budget},  // 50006112 pixels
+      {7071, 7071, HT_Image_Refusal::frame_larger_than_data},
+      {16777217, 1, HT_Image_Refusal::over_budget},  // a side beyond 2^24
+      {16777216, 2, HT_Image_Refusal::frame_larger_than_data},
+      {4294967295u, 4294967295u, HT_Image_Refusal::corrupt_data},  // beyond PNG's range
+  };
+  for (const claim& c : claims) {
+    const std::string file = png_file(c.w, c.h, 8, 0, "", std::string(100, '\0'));
+    EXPECT_EQ(refusal_of(file), c.reason) << c.w << " x " << c.h;
+  }
+  try {
+    HD_Decode_Image_File(bytes_of(png_file(7072, 7071, 8, 0, "", "")), "big.png");
+    ADD_FAILURE() << "taken";
+  } catch (const HT_Image_Source_Error& e) {
+    EXPECT_STREQ(e.what(),
+                 "the image file big.png is refused: claimed size over the budget (it claims 7072 x "
+                 "7071 pixels; the budget is 50000000 pixels, at most 16777216 on a side)");
+  }
+}
+
+// A JPEG with one more Huffman table (number 1, used by no scan) of the given
+// code counts per length.
+std::string jpeg_with_table(const std::vector<std::pair<int, int>>& counts_at_lengths, int total) {
+  std::vector<unsigned char> grey(16 * 16, 90);
+  std::string base;
+  stbi_write_jpg_to_func(
+      [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<char*>(data), static_cast<std::size_t>(size));
+      },
+      &base, 16, 16, 1, grey.data(), 90);
+  std::string table(1, '\x11');
+  std::string counts(16, '\0');
+  for (const auto& [length, count] : counts_at_lengths) counts[static_cast<std::size_t>(length - 1)] = static_cast<char>(count);
+  table += counts + std::string(static_cast<std::size_t>(total), '\0');
+  const std::size_t length = table.size() + 2;
+  const std::string segment = std::string("\xff\xc4") + static_cast<char>(length >> 8) + static_cast<char>(length & 0xFF) + table;
+  return base.substr(0, 2) + segment + base.substr(2);
+}
+
+TEST(Image_Checks, HuffmanTablesOfAtMost256Codes) {
+  // 256 codes in the code space: taken.
+  EXPECT_EQ(HD_Decode_Image_File(bytes_of(jpeg_with_table({{9, 255}, {10, 1}}, 256)), "t.jpg")->width(), 16);
+  // 257 codes, still within the code space: refused for the count.
+  try {
+    HD_Decode_Image_File(bytes_of(jpeg_with_table({{9, 255}, {10, 2}}, 257)), "t.jpg");
+    ADD_FAILURE() << "257 codes taken";
+  } catch (const HT_Image_Source_Error& e) {
+    EXPECT_EQ(e.reason(), HT_Image_Refusal::corrupt_data);
+    EXPECT_NE(std::string(e.what()).find("a Huffman table of 257 codes, at most 256"), std::string::npos) << e.what();
+  }
+  // Counts beyond the code space of their lengths.
+  EXPECT_EQ(refusal_of(jpeg_with_table({{1, 3}}, 3)), HT_Image_Refusal::corrupt_data);
+  // Counts that the segment does not hold.
+  std::string cut = jpeg_with_table({{8, 200}}, 100);
+  EXPECT_EQ(refusal_of(cut), HT_Image_Refusal::corrupt_data);
+}
+
+// Every valid file the writer makes, of every size around the block edges,
+// is taken: the block count of the checks is the decoder's.
+TEST(Image_Checks, JpegsOfEverySizeAroundBlockEdgesAreTaken) {
+  for (int comp : {1, 3})
+    for (int w : {1, 7, 8, 9, 15, 16, 17, 33})
+      for (int h : {1, 8, 9, 16, 17}) {
+        std::vector<unsigned char> pixels(static_cast<std::size_t>(w * h * comp));
+        for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 37);
+        for (int quality : {50, 95}) {
+          std::vector<unsigned char> file;
+          stbi_write_jpg_to_func(
+              [](void* context, void* data, int size) {
+                auto* out = static_cast<std::vector<unsigned char>*>(context);
+                out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+              },
+              &file, w, h, comp, pixels.data(), quality);
+          try {
+            const auto source = HD_Decode_Image_File(file, "w.jpg");
+            EXPECT_EQ(source->width(), w);
+            EXPECT_EQ(source->height(), h);
+          } catch (const HT_Image_Source_Error& e) {
+            ADD_FAILURE() << w << " x " << h << " x " << comp << " q" << quality << ": " << e.what();
+          }
+        }
+      }
 }
 
 }  // namespace

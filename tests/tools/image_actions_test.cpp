@@ -4,6 +4,9 @@
 // device (corners, row lengths, pixels, the shared image's settings).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "host/renderer.h"
 #include "host/shared_image.h"
 #include "image_actions.h"
+#include "image_file_cache.h"
 #include "usage_error.h"
 
 #ifndef TEST_PICTURES
@@ -37,6 +41,8 @@ const bad_case bad_cases[] = {
   {"start fraction",        R"({"op":"image","kind":"rgb32","start":[0.5,10],"end":[9,0],"fill":[0,0,0]})", "\"start\": expected an integer"},
   {"end above start",       R"({"op":"image","kind":"rgb32","start":[0,0],"end":[9,10],"fill":[0,0,0]})", "\"end\": expected a point not above \"start\""},
   {"too many pixels",       R"({"op":"image","kind":"rgb32","start":[0,100000],"end":[99999,0],"fill":[0,0,0]})", "at most 50000000 pixels are taken"},
+  {"sides beyond 32 bits",  R"({"op":"image","kind":"rgb32","start":[-2147483648,2147483647],"end":[2147483647,-2147483648],"fill":[0,0,0]})", "the image is 4294967296 x 4294967296 pixels; at most 50000000 pixels are taken"},
+  {"one side too long",     R"({"op":"image","kind":"rgb32","start":[0,0],"end":[2147483647,0],"fill":[0,0,0]})", "the image is 2147483648 x 1 pixels; at most 50000000 pixels are taken"},
   {"neither file nor fill", R"({"op":"image","kind":"rgb32","start":[0,10],"end":[9,0]})", "give one of \"file\", \"generator\" and \"fill\""},
   {"file and fill",         R"({"op":"image","kind":"rgb32","start":[0,10],"end":[9,0],"fill":[0,0,0],"file":"images/badge.png"})", "give one of \"file\", \"generator\" and \"fill\", not more"},
   {"fill out of range",     R"({"op":"image","kind":"rgb32","start":[0,10],"end":[9,0],"fill":[0,0,256]})", "\"fill\": expected colour components from 0 to 255"},
@@ -47,6 +53,8 @@ const bad_case bad_cases[] = {
   {"format unknown",        R"({"op":"image","kind":"bitonal","start":[0,10],"end":[9,0],"fill":[0,0,0],"bitonal_format":7})", "\"bitonal_format\": expected a bitonal format of the host (0 to 3)"},
   {"point missing",         R"({"op":"shared_image","generator":"gradient:4x4"})", "\"point\" is missing"},
   {"float point not float", R"({"op":"shared_image","float":true,"point":[1e39,0],"generator":"gradient:4x4"})", "\"point\": expected a number in the range of a 32-bit float"},
+  {"float point beyond 32 bits", R"({"op":"shared_image","float":true,"point":[1e30,0],"generator":"gradient:4x4"})", "\"point\": expected a point whose coordinates lie within the 32-bit range of device coordinates"},
+  {"float point just beyond",    R"({"op":"shared_image","float":true,"point":[0,-2147483904.0],"generator":"gradient:4x4"})", "\"point\": expected a point whose coordinates lie within"},
   {"float flag not bool",   R"({"op":"shared_image","float":1,"point":[0,0],"generator":"gradient:4x4"})", "\"float\": expected true or false"},
   {"neither source",        R"({"op":"shared_image","point":[0,0]})", "give one of \"file\" and \"generator\""},
   {"both sources",          R"({"op":"shared_image","point":[0,0],"generator":"gradient:4x4","file":"images/badge.png"})", "give one of \"file\" and \"generator\", not more"},
@@ -210,3 +218,37 @@ TEST_F(Image_Actions, SharedImageSettingsAndPoint) {
 }
 
 }  // namespace
+
+// Each image file is decoded once per run however many actions name it, by
+// whatever path; a file replaced during the run is decoded anew.
+TEST_F(Image_Actions, EachImageFileIsDecodedOnce) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tvk3_image_once";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy_file(std::string(TEST_PICTURES) + "/images/badge.png", dir / "a.png");
+  tvk3_plot::set_image_folder(dir.string());
+  const auto prepare = [](const std::string& file, const char* op) {
+    json action = std::string(op) == "image"
+                      ? json::parse(R"({"op":"image","kind":"rgb32","start":[0,10],"end":[9,0]})")
+                      : json::parse(R"({"op":"shared_image","point":[0,0]})");
+    action["file"] = file;
+    tvk3_plot::prepare_action(action, "picture 1, action 1");
+  };
+  const long before = tvk3_plot::image_files_decoded();
+  prepare("a.png", "image");
+  prepare("a.png", "shared_image");
+  prepare("./a.png", "image");
+  prepare((dir / "a.png").string(), "image");
+  EXPECT_EQ(tvk3_plot::image_files_decoded() - before, 1);
+
+  // Another file under the same name: a new size, so a new identity.
+  {
+    std::ifstream in(dir / "a.png", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::ofstream(dir / "a.png", std::ios::binary | std::ios::trunc) << bytes << "trailing";
+  }
+  prepare("a.png", "image");
+  EXPECT_EQ(tvk3_plot::image_files_decoded() - before, 2);
+  std::filesystem::remove_all(dir);
+}

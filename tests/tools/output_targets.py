@@ -104,7 +104,7 @@ def dev_full():
     device = full_device()
     status, err = run(["--demo", "-o", device])
     expect(status, err, 1, 'cannot write "%s": No space left on device' % device,
-           '0 bytes of the job reached "%s"' % device)
+           '0 bytes of the job were written to "%s"' % device)
     if not stat.S_ISCHR(os.stat(device).st_mode):
         fail("%s is no longer a character device" % device)
 
@@ -123,7 +123,7 @@ def fifo_reader_stops():
     t.start()
     status, err = run([picture, "-o", fifo])
     join_reader(t)
-    expect(status, err, 1, 'cannot write "%s": Broken pipe' % fifo, "bytes of the job reached")
+    expect(status, err, 1, 'cannot write "%s": Broken pipe' % fifo, "bytes of the job were written to")
     if not stat.S_ISFIFO(os.stat(fifo).st_mode):
         fail("the FIFO was replaced")
     expect_files(WORK, ["big.json", "plotter.fifo"])

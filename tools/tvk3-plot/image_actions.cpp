@@ -16,6 +16,7 @@
 #include "host/image_sources.h"
 #include "host/renderer.h"
 #include "host/source_image.h"
+#include "image_file_cache.h"
 #include "usage_error.h"
 
 namespace tvk3_plot {
@@ -54,7 +55,7 @@ std::shared_ptr<const HT_Pixel_Source> open_file(const field_reader& in, const j
   const std::string file = in.text(v, "file");
   if (!image_files_allowed) in.refuse("\"file\": image files are not read here");
   try {
-    return HD_Open_Image_File(resolved(file));
+    return cached_image_file(resolved(file));
   } catch (const HT_Image_Source_Error& e) {
     in.refuse(std::string("\"file\": ") + e.what());
   }
@@ -180,7 +181,9 @@ prepared_action prepare_buffer_image(const field_reader& in, const json& action,
   const std::int64_t h = std::int64_t{start.y} - end.y + 1;
   if (h <= 0)
     in.wrong("end", "a point not above \"start\" (the image runs down from start to end)");
-  if (w * h > max_buffer_pixels)
+  // Each side is below 2^33, so the product is taken only once both are
+  // within the limit (where it cannot overflow).
+  if (w > max_buffer_pixels || h > max_buffer_pixels || w * h > max_buffer_pixels)
     in.refuse("the image is " + std::to_string(w) + " x " + std::to_string(h) +
               " pixels; at most " + std::to_string(max_buffer_pixels) + " pixels are taken");
 
@@ -235,9 +238,13 @@ prepared_action prepare_shared_image(const field_reader& in, const json& action,
   if (is_float) {
     float_point = in.float_point(in.need(action, "point"), "point");
     // The device takes the point truncated toward zero; the image's own
-    // position follows it.
-    point = {static_cast<std::int32_t>(float_point.x), static_cast<std::int32_t>(float_point.y),
-             static_cast<std::int32_t>(float_point.z)};
+    // position follows it, so it must lie within the 32-bit range.
+    const auto truncated = [&in](double v) {
+      if (!(std::trunc(v) >= -2147483648.0 && std::trunc(v) <= 2147483647.0))
+        in.wrong("point", "a point whose coordinates lie within the 32-bit range of device coordinates");
+      return static_cast<std::int32_t>(v);
+    };
+    point = {truncated(float_point.x), truncated(float_point.y), truncated(float_point.z)};
   } else {
     point = in.point(in.need(action, "point"), "point");
   }

@@ -3,7 +3,8 @@
 // to the rectangle from start to end) and "shared_image"
 // (a shared image from an image file or a generator, which the device pulls
 // band by band). Image files are decoded when the action is read, so that a
-// file that cannot be used stops the run before any job is written.
+// file that cannot be used stops the run before any job is written, and
+// only once per run however many actions name them (image_file_cache.h).
 #pragma once
 
 #include <functional>

@@ -400,7 +400,8 @@ void output_target::fail(const std::string& what, const std::string& reason) {
 std::string output_target::what_is_left() const {
   if (m_kind == target_kind::file)
     return m_existed ? m_name + " was left as it was" : "nothing was written under that name";
-  return std::to_string(m_delivered) + " bytes of the job reached " + m_name +
+  // Written, not received: a pipe may still hold some of them.
+  return std::to_string(m_delivered) + " bytes of the job were written to " + m_name +
          ", which holds an incomplete job";
 }
 

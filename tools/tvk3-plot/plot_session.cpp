@@ -31,7 +31,10 @@
 namespace tvk3_plot {
 
 void print_module_error(const HT_Exception& error) {
-  const std::string message = platform::to_utf8(HT_Error_Message(error).str());
+  // The host's own exceptions (the model-file reader's) have no message
+  // text: their what text, which says what is wrong, stands in the first line.
+  std::string message = platform::to_utf8(HT_Error_Message(error).str());
+  if (message.empty() && error.what_text() != nullptr) message = platform::to_utf8(error.what_text());
   std::fprintf(stderr, "tvk3-plot: error %d: %s\n", error.code(),
                message.empty() ? "(no message text)" : message.c_str());
   if (error.where())

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // One pixel as sources deliver it: red, green, blue and alpha (255 opaque).
 struct HT_Image_Pixel {
@@ -34,19 +35,57 @@ class HT_Pixel_Source {
   std::int32_t m_width, m_height;
 };
 
+// Why an image file was refused (a generator text that is refused has the
+// reason generator_text).
+enum class HT_Image_Refusal {
+  generator_text,
+  unreadable,              // missing, or the system would not read it
+  not_regular_file,        // a folder, FIFO, device or socket
+  not_an_image,            // neither a PNG, a JPEG nor a BMP
+  over_budget,             // the claimed size is more than an image file may have
+  unsupported_depth,       // a sample depth that is not decoded
+  unsupported_coding,      // a colour type, compression or coding that is not decoded
+  corrupt_data,            // structure or compressed data that contradicts itself
+  truncated_file,          // the file ends before its structure does
+  frame_larger_than_data,  // the pixels are fewer than the frame claims
+};
+
 // A source that cannot be made: the message names the file or the generator
 // text and says what is wrong with it.
 class HT_Image_Source_Error : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  HT_Image_Source_Error(HT_Image_Refusal reason, const std::string& message)
+      : std::runtime_error(message), m_reason(reason) {}
+  HT_Image_Refusal reason() const { return m_reason; }
+
+ private:
+  HT_Image_Refusal m_reason = HT_Image_Refusal::generator_text;
 };
+
+// The budget of a decoded image file, checked from its header before any
+// pixel is decoded: at most this many pixels (held as 4 bytes each once
+// decoded, 200 MB; the same limit as a pixel-buffer image), at most
+// HD_Image_File_Max_Side on either side, and a file of at most
+// HD_Image_File_Max_Bytes.
+inline constexpr std::int64_t HD_Image_File_Max_Pixels = 50'000'000;
+inline constexpr std::int64_t HD_Image_File_Max_Side = std::int64_t{1} << 24;
+inline constexpr std::int64_t HD_Image_File_Max_Bytes = std::int64_t{512} << 20;
 
 // The largest width and height a generator accepts.
 inline constexpr std::int32_t HD_Generator_Max_Side = 1000000;
 
 // Decodes an image file (PNG, JPEG or BMP; the path is UTF-8) into memory.
-// Throws HT_Image_Source_Error when the file cannot be read or decoded.
+// Only a regular file is opened; its structure is checked whole and its
+// claimed size against the budget before any pixel is decoded. Throws
+// HT_Image_Source_Error, naming the file and the reason, when the file cannot
+// be read or is refused.
 std::shared_ptr<const HT_Pixel_Source> HD_Open_Image_File(const std::string& path);
+
+// The same for the bytes of an image file held in memory; `name` is the name
+// the messages give it.
+std::shared_ptr<const HT_Pixel_Source> HD_Decode_Image_File(std::vector<unsigned char> bytes,
+                                                            const std::string& name);
 
 // A generator, written as one of
 //   "gradient:WxH"        red across, green down, blue the other way
