@@ -62,7 +62,7 @@ int CDialog::DoModal() {
     CDialog& dialog;
     ~unbind() { dialog.bind_window(nullptr); }
   } unbind_at_end{*this};
-  return current_backend().run_modal(*this);
+  return current_backend().run_modal(*this, platform::current_module_state());
 }
 
 bool CDialog::OnInitDialog() {

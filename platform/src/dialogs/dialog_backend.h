@@ -15,9 +15,11 @@ class dialog_backend {
  public:
   virtual ~dialog_backend() = default;
 
-  // Creates the dialog's window from its template under the current module
-  // state, runs the modal loop and returns the EndDialog code, or -1.
-  virtual int run_modal(CDialog& dialog) = 0;
+  // Creates the dialog's window from its template in the given module state
+  // (the caller's current one: the back end may sit in another image's copy
+  // of this library, whose current state is not the caller's), runs the
+  // modal loop and returns the EndDialog code, or -1.
+  virtual int run_modal(CDialog& dialog, const module_state& state) = 0;
   // Ends the modal run of the dialog's window with result.
   virtual void end_dialog(CDialog& dialog, int result) = 0;
   // Shows a message box owned by window (may be null); returns the button.

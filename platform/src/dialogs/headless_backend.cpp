@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "../process_state.h"
 #include "dialog_backend.h"
 #include "platform/headless_dialog.h"
 
@@ -126,8 +127,6 @@ int first_button_of(unsigned type) {
   }
 }
 
-thread_local session_state* thread_session = nullptr;
-
 }  // namespace
 
 struct session_state final : detail::dialog_backend {
@@ -242,8 +241,7 @@ struct session_state final : detail::dialog_backend {
   }
 
   // --- dialog_backend ------------------------------------------------------------------
-  int run_modal(CDialog& dialog) override {
-    const module_state& state = current_module_state();
+  int run_modal(CDialog& dialog, const module_state& state) override {
     const dialog_template* source =
         state.templates != nullptr ? state.templates->find(dialog.template_id()) : nullptr;
     if (source == nullptr) {
@@ -551,12 +549,14 @@ struct session_state final : detail::dialog_backend {
 
 // --- session ---------------------------------------------------------------------------
 
+// The session of a thread is the process's (process_state.h): a module that
+// links its own copy of this library runs its dialogs in the program's session.
 session::session() : m_state(std::make_unique<session_state>()) {
-  m_previous = thread_session;
-  thread_session = m_state.get();
+  m_previous = static_cast<session_state*>(detail::thread_headless_session());
+  detail::set_thread_headless_session(m_state.get());
 }
 
-session::~session() { thread_session = m_previous; }
+session::~session() { detail::set_thread_headless_session(m_previous); }
 
 void session::on_next_dialog(dialog_script script) {
   m_state->scripts.push_back(std::move(script));
@@ -783,7 +783,9 @@ bool dialog_driver::press_context_help(int id) {
 
 namespace platform::detail {
 
-dialog_backend* headless_backend_for_thread() { return headless::thread_session; }
+dialog_backend* headless_backend_for_thread() {
+  return static_cast<headless::session_state*>(thread_headless_session());
+}
 
 dialog_backend& current_backend() {
   if (dialog_backend* headless = headless_backend_for_thread()) return *headless;

@@ -11,7 +11,7 @@ namespace {
 
 class no_window_system final : public dialog_backend {
  public:
-  int run_modal(CDialog&) override { return -1; }
+  int run_modal(CDialog&, const module_state&) override { return -1; }
   void end_dialog(CDialog&, int) override {}
   int message_box(window_handle, const char16_t* text, const char16_t* caption,
                   unsigned type) override {

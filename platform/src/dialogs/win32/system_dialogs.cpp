@@ -97,11 +97,11 @@ INT_PTR CALLBACK dialog_procedure(HWND window, UINT message, WPARAM wparam, LPAR
 
 class win32_dialogs final : public dialog_backend {
  public:
-  int run_modal(CDialog& dialog) override {
+  int run_modal(CDialog& dialog, const module_state& state) override {
     INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
                                   ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    auto* instance = static_cast<HINSTANCE>(current_module_state().resource_instance);
+    auto* instance = static_cast<HINSTANCE>(state.resource_instance);
     if (instance == nullptr) instance = GetModuleHandleW(nullptr);
     HWND parent = dialog.parent() != nullptr ? hwnd(dialog.parent()->m_hWnd) : nullptr;
     const INT_PTR result = DialogBoxParamW(instance, MAKEINTRESOURCEW(dialog.template_id()), parent,
