@@ -57,7 +57,9 @@ void CDialog::DoDataExchange(CDataExchange*) {}
 
 int CDialog::DoModal() {
   m_end_requested = false;
+  m_cancelling = false;
   m_end_result = 0;
+  m_message_boxes_shown = 0;
   struct unbind {
     CDialog& dialog;
     ~unbind() { dialog.bind_window(nullptr); }
@@ -134,10 +136,39 @@ void CDialog::GotoDlgCtrl(CWnd* control) {
 }
 
 int CDialog::MessageBox(const char16_t* text, const char16_t* caption, unsigned type) {
+  ++m_message_boxes_shown;
   return current_backend().message_box(m_hWnd, text, caption, type);
 }
 
+bool CDialog::focus_lost_is_due() const {
+  if (is_ending() || m_hWnd == nullptr) return false;
+  platform::window_handle focus = current_backend().focused_control(m_hWnd);
+  return focus == nullptr || current_backend().control_id(focus) != IDCANCEL;
+}
+
+bool CDialog::focused_control_passes_before_ok() {
+  if (m_hWnd == nullptr) return true;
+  platform::window_handle focus = current_backend().focused_control(m_hWnd);
+  if (focus == nullptr) return true;
+  const int id = current_backend().control_id(focus);
+  const auto* entry = find_entry(GetMessageMap(), control_event::focus_lost, id);
+  if (entry == nullptr || entry->on_command == nullptr) return true;
+  const int shown_before = m_message_boxes_shown;
+  entry->on_command(*this);
+  return m_message_boxes_shown == shown_before && !is_ending();
+}
+
 bool CDialog::route_event(control_event event, int id) {
+  if (event == control_event::focus_lost && !focus_lost_is_due()) return true;
+  if (event == control_event::clicked && id == IDOK && !focused_control_passes_before_ok()) {
+    return true;
+  }
+  struct cancelling_scope {
+    bool& flag;
+    bool was;
+    ~cancelling_scope() { flag = was; }
+  } cancelling{m_cancelling, m_cancelling};
+  if (event == control_event::clicked && id == IDCANCEL) m_cancelling = true;
   if (const auto* entry = find_entry(GetMessageMap(), event, id);
       entry != nullptr && entry->on_command != nullptr) {
     entry->on_command(*this);

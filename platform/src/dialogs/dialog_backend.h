@@ -33,6 +33,9 @@ class dialog_backend {
   // --- Windows --------------------------------------------------------------------
   virtual window_handle dialog_item(window_handle dialog, int id) = 0;
   virtual int control_id(window_handle window) = 0;
+  // The control of the dialog that holds the focus now (inside a focus-lost
+  // notification: the one that receives it), or null.
+  virtual window_handle focused_control(window_handle dialog) = 0;
   // The buttons of the radio group that starts at first (up to the next control
   // with WS_GROUP), in template order.
   virtual std::vector<window_handle> radio_group(window_handle first) = 0;

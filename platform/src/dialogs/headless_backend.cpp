@@ -273,6 +273,12 @@ struct session_state final : detail::dialog_backend {
       dialog.route_event(control_event::clicked, IDCANCEL);
       if (shown.open) end_dialog(dialog, IDCANCEL);
     }
+    // The system destroys the window: the edit box that held the focus loses
+    // it, and the dialog is told so while the window still exists.
+    if (hwindow* last = shown.focus; last != nullptr && last->kind == control_kind::edit_box) {
+      shown.focus = nullptr;
+      dialog.route_event(control_event::focus_lost, last->id);
+    }
     return shown.result;
   }
 
@@ -314,6 +320,11 @@ struct session_state final : detail::dialog_backend {
   int control_id(window_handle handle) override {
     hwindow* window = find_control(handle);
     return window != nullptr ? window->id : 0;
+  }
+
+  window_handle focused_control(window_handle handle) override {
+    hwindow* window = find(handle);
+    return window != nullptr ? window->owner->focus : nullptr;
   }
 
   std::vector<window_handle> radio_group(window_handle first) override {
@@ -706,8 +717,12 @@ bool dialog_driver::click(int id) {
     default:
       return false;
   }
+  const std::size_t boxes_before = m_state.boxes.size();
   m_state.change_focus(*control->owner, control);
   if (!control->owner->open) return true;
+  // A message box that the focus change showed took the mouse: the system
+  // delivers no click to the button (the press is lost, the dialog stays).
+  if (m_state.boxes.size() != boxes_before) return true;
   if (control->kind == control_kind::auto_check_box) {
     control->check = control->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
   } else if (control->kind == control_kind::auto_radio_button) {

@@ -21,6 +21,7 @@ class no_window_system final : public dialog_backend {
   void pass_help_to_parent(CDialog&, const help_info&) override {}
   window_handle dialog_item(window_handle, int) override { return nullptr; }
   int control_id(window_handle) override { return 0; }
+  window_handle focused_control(window_handle) override { return nullptr; }
   std::vector<window_handle> radio_group(window_handle) override { return {}; }
   bool enable(window_handle, bool) override { return false; }
   bool is_enabled(window_handle) override { return false; }
