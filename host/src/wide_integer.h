@@ -12,7 +12,8 @@ namespace tvk3_host {
 class portable_int128 {
  public:
   constexpr portable_int128() = default;
-  constexpr portable_int128(std::int64_t value)  // NOLINT(google-explicit-constructor): as an integer
+  constexpr portable_int128(
+      std::int64_t value)  // NOLINT(google-explicit-constructor): as an integer
       : m_high(value < 0 ? ~std::uint64_t{0} : 0), m_low(static_cast<std::uint64_t>(value)) {}
 
   friend constexpr portable_int128 operator+(portable_int128 a, portable_int128 b) {

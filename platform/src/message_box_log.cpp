@@ -13,8 +13,7 @@ using detail::process_message_box_log;
 
 namespace detail {
 
-void record_message_box(void* owner, const char16_t* text, const char16_t* caption,
-                        unsigned type) {
+void record_message_box(void* owner, const char16_t* text, const char16_t* caption, unsigned type) {
   message_box_record record;
   record.owner = owner;
   record.text = text != nullptr ? text : u"";

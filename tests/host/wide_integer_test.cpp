@@ -2,13 +2,13 @@
 // has none (Microsoft's): every operation the polygon sweep uses gives what
 // __int128 gives, on the products of coordinate differences at the ends of
 // the 64-bit range and on random values.
+#include "../../host/src/wide_integer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <random>
-
-#include "../../host/src/wide_integer.h"
 
 #if defined(__SIZEOF_INT128__)
 
@@ -46,9 +46,15 @@ TEST(PortableInt128, MatchesInt128AtTheEndsOfTheRange) {
   constexpr std::int64_t lo = std::numeric_limits<std::int64_t>::min();
   constexpr std::int64_t hi = std::numeric_limits<std::int64_t>::max();
   const pair_case cases[] = {
-      {0, 0, 0, 0},           {1, 1, 1, 1},          {-1, 1, 1, -1},
-      {hi, hi, lo, lo},       {lo, lo, hi, hi},      {hi, lo, lo, hi},
-      {lo, 1, 1, lo},         {lo, -1, 0, 0},        {hi, -hi, 1, 1},
+      {0, 0, 0, 0},
+      {1, 1, 1, 1},
+      {-1, 1, 1, -1},
+      {hi, hi, lo, lo},
+      {lo, lo, hi, hi},
+      {hi, lo, lo, hi},
+      {lo, 1, 1, lo},
+      {lo, -1, 0, 0},
+      {hi, -hi, 1, 1},
       {1LL << 32, 1LL << 32, (1LL << 32) - 1, (1LL << 32) + 1},
       {0xFFFFFFFFLL, 0xFFFFFFFFLL, -0xFFFFFFFFLL, 0xFFFFFFFFLL},
       {3037000499LL, 3037000499LL, 3037000500LL, 3037000498LL},

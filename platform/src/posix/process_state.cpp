@@ -1,8 +1,8 @@
 // The once-per-process state of the platform layer on POSIX: the layer is one
 // shared library, so its own static storage is already one per process.
-#include <mutex>
-
 #include "../process_state.h"
+
+#include <mutex>
 
 namespace platform::detail {
 namespace {

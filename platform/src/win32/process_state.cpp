@@ -7,11 +7,11 @@
 // away from the others. Locks and the per-thread session slot are the
 // system's (an SRW lock, a TLS index), not the compiler run-time's, which
 // each image also has a copy of.
+#include "../process_state.h"
+
 #include <windows.h>
 
 #include <cwchar>
-
-#include "../process_state.h"
 
 namespace platform::detail {
 namespace {
@@ -32,8 +32,8 @@ shared_state* create_or_find() {
                 static_cast<unsigned long>(GetCurrentProcessId()));
   // The handle stays open for the life of the process: the name must outlive
   // every copy that may still come (a module loaded later).
-  HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                      sizeof(void*), name);
+  HANDLE mapping =
+      CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(void*), name);
   if (mapping == nullptr) return nullptr;
   auto* slot = static_cast<void* volatile*>(
       MapViewOfFile(mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(void*)));
