@@ -297,6 +297,29 @@ TEST(HeadlessDialog, OkAfterAFailingFocusLostCheckKeepsTheDialogOpen) {
   }
 }
 
+// A system that delivers the click of OK although the focus change of its
+// press showed a message box: IDOK right after the failing check is
+// dropped; after any other event (here: typing a correction) OK works.
+TEST(HeadlessDialog, OkRightAfterAFailingFocusLostCheckIsDropped) {
+  session s;
+  test_dialog dialog;
+  const int result = run(s, dialog, [&](dialog_driver& d) {
+    d.type(20, u"7");
+    dialog.kill_focus_goes_back = true;
+    d.move_focus(30);  // the check fails and takes the focus back
+    ASSERT_EQ(s.message_boxes().size(), 1u);
+    dialog.kill_focus_goes_back = false;
+    d.dialog().route_event(platform::control_event::clicked, IDOK);  // the click, delivered
+    EXPECT_TRUE(d.is_open());
+    d.type(20, u"8");
+    d.press_ok();
+    EXPECT_FALSE(d.is_open());
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(dialog.short_text, u"8");
+  EXPECT_EQ(s.message_boxes().size(), 1u);
+}
+
 // Every way out of the dialog with the focus in an edit box whose focus-lost
 // check would show a message: no check runs once the dialog is ending (the
 // window's destruction takes the focus away last), nor when the focus goes

@@ -309,7 +309,10 @@ TVK3_PLATFORM_API void DDX_Control(CDataExchange* dx, int id, CWnd& control);
 // handler holds the focus first runs that handler, as a click on OK would by
 // moving the focus; when the handler shows a message box the command is
 // dropped and the dialog stays open, as the system drops the click of a
-// button whose focus change showed a message box.
+// button whose focus change showed a message box. IDOK that comes right
+// after a focus-lost handler which showed a message box, with no other event
+// in between, is dropped as well (the click whose press showed the message,
+// should the system deliver it).
 //
 // Placement: the window of a modal run is centred on its owner window, or on
 // the screen's work area without one, and kept on the work area.
@@ -404,6 +407,7 @@ class TVK3_PLATFORM_API CDialog : public CWnd {
   CWnd* m_parent;
   bool m_end_requested = false;
   bool m_cancelling = false;
+  bool m_last_focus_check_failed = false;  // the last event: a focus-lost handler showing a box
   int m_end_result = 0;
   int m_message_boxes_shown = 0;
   std::map<int, std::unique_ptr<CWnd>> m_items;  // wrappers made by GetDlgItem

@@ -58,6 +58,7 @@ void CDialog::DoDataExchange(CDataExchange*) {}
 int CDialog::DoModal() {
   m_end_requested = false;
   m_cancelling = false;
+  m_last_focus_check_failed = false;
   m_end_result = 0;
   m_message_boxes_shown = 0;
   struct unbind {
@@ -159,9 +160,20 @@ bool CDialog::focused_control_passes_before_ok() {
 }
 
 bool CDialog::route_event(control_event event, int id) {
-  if (event == control_event::focus_lost && !focus_lost_is_due()) return true;
-  if (event == control_event::clicked && id == IDOK && !focused_control_passes_before_ok()) {
+  // Whether the event right before this one was a focus-lost check that
+  // showed a message box; any event clears it.
+  const bool after_failed_check = std::exchange(m_last_focus_check_failed, false);
+  if (event == control_event::focus_lost) {
+    if (!focus_lost_is_due()) return true;
+    const auto* entry = find_entry(GetMessageMap(), event, id);
+    if (entry == nullptr || entry->on_command == nullptr) return false;
+    const int shown_before = m_message_boxes_shown;
+    entry->on_command(*this);
+    m_last_focus_check_failed = m_message_boxes_shown != shown_before;
     return true;
+  }
+  if (event == control_event::clicked && id == IDOK) {
+    if (after_failed_check || !focused_control_passes_before_ok()) return true;
   }
   struct cancelling_scope {
     bool& flag;
@@ -186,6 +198,7 @@ bool CDialog::route_event(control_event event, int id) {
 }
 
 bool CDialog::route_spin(platform::spin_notification& notification) {
+  m_last_focus_check_failed = false;
   const auto* entry = find_entry(GetMessageMap(), control_event::spin_delta, notification.id);
   if (entry == nullptr || entry->on_spin == nullptr) return false;
   entry->on_spin(*this, notification);
