@@ -1,17 +1,22 @@
 # Header-only libraries from Debian's packages serve both builds. The mingw
 # compiler must not see /usr/include as a whole, so the headers are copied
-# into a folder of their own.
+# into a folder of their own. A build on a Windows machine points
+# TVK3_DEPENDENCY_INCLUDE and TVK3_GTEST_SOURCE at copies of the same Debian
+# headers and GoogleTest sources (see docs/windows-abi.md).
+set(TVK3_DEPENDENCY_INCLUDE /usr/include CACHE PATH
+    "Folder holding the nlohmann/, CLI/ and stb/ headers")
+set(TVK3_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources")
 set(TVK3_THIRD_PARTY_INCLUDE ${CMAKE_BINARY_DIR}/third_party/include)
 foreach(dir nlohmann CLI)
-  if(NOT EXISTS /usr/include/${dir})
-    message(FATAL_ERROR "/usr/include/${dir} is missing: run scripts/setup")
+  if(NOT EXISTS ${TVK3_DEPENDENCY_INCLUDE}/${dir})
+    message(FATAL_ERROR "${TVK3_DEPENDENCY_INCLUDE}/${dir} is missing: run scripts/setup")
   endif()
-  file(COPY /usr/include/${dir} DESTINATION ${TVK3_THIRD_PARTY_INCLUDE})
+  file(COPY ${TVK3_DEPENDENCY_INCLUDE}/${dir} DESTINATION ${TVK3_THIRD_PARTY_INCLUDE})
 endforeach()
 # stb_image decodes image files in the host; stb_image_write makes the test images.
 foreach(header stb_image.h stb_image_write.h)
-  if(EXISTS /usr/include/stb/${header})
-    file(COPY /usr/include/stb/${header} DESTINATION ${TVK3_THIRD_PARTY_INCLUDE}/stb)
+  if(EXISTS ${TVK3_DEPENDENCY_INCLUDE}/stb/${header})
+    file(COPY ${TVK3_DEPENDENCY_INCLUDE}/stb/${header} DESTINATION ${TVK3_THIRD_PARTY_INCLUDE}/stb)
   endif()
 endforeach()
 add_library(tvk3_third_party INTERFACE)
@@ -20,23 +25,7 @@ target_include_directories(tvk3_third_party SYSTEM INTERFACE ${TVK3_THIRD_PARTY_
 # GoogleTest is built from the sources Debian installs, the same way for both builds.
 if(TVK3_BUILD_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
-  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-endif()
-
-# The mingw runtime DLLs go beside the Windows binaries so that Wine finds them.
-if(WIN32 AND CMAKE_CROSSCOMPILING)
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
-                  OUTPUT_VARIABLE _stdcxx OUTPUT_STRIP_TRAILING_WHITESPACE)
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libgcc_s_seh-1.dll
-                  OUTPUT_VARIABLE _libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libwinpthread-1.dll
-                  OUTPUT_VARIABLE _pthread OUTPUT_STRIP_TRAILING_WHITESPACE)
-  foreach(dll ${_stdcxx} ${_libgcc} ${_pthread})
-    if(NOT EXISTS ${dll})
-      find_file(_found NAMES libwinpthread-1.dll PATHS /usr/x86_64-w64-mingw32/lib NO_DEFAULT_PATH)
-      set(dll ${_found})
-    endif()
-    file(COPY ${dll} DESTINATION ${CMAKE_BINARY_DIR}/bin)
-  endforeach()
+  # GoogleTest takes the project's C run-time (Microsoft's compiler: static).
+  set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${TVK3_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 endif()

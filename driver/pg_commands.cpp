@@ -46,8 +46,13 @@ static_assert(user_line_rows.size() == 7);
 // digits from the least significant up, the last one marked by its range.
 // The fold of INT32_MIN needs 33 bits, hence the 64-bit value. At most
 // 7 digits (base 32) or 6 (base 64) are written, then a zero byte.
+#if defined(_MSC_VER) && !defined(__clang__)
+#define TVK3_ALWAYS_INLINE __forceinline
+#else
+#define TVK3_ALWAYS_INLINE [[gnu::always_inline]] inline
+#endif
 template <unsigned Bits>
-[[gnu::always_inline]] inline int encode_pe_number(std::int32_t value, unsigned char* buffer) {
+TVK3_ALWAYS_INLINE int encode_pe_number(std::int32_t value, unsigned char* buffer) {
   const std::int64_t wide = value;
   std::uint64_t v =
       wide >= 0 ? static_cast<std::uint64_t>(2 * wide) : static_cast<std::uint64_t>(1 - 2 * wide);

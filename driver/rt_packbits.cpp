@@ -17,7 +17,12 @@ constexpr std::uint64_t highs = 0x8080808080808080ull;
 std::uint64_t load8(const unsigned char* p) {
   std::uint64_t v;
   std::memcpy(&v, p, sizeof v);
-  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  if constexpr (std::endian::native == std::endian::big) {
+    // Little-endian lane order on every machine (a portable byte swap).
+    std::uint64_t swapped = 0;
+    for (int i = 0; i < 8; ++i) swapped |= ((v >> (8 * i)) & 0xFF) << (8 * (7 - i));
+    v = swapped;
+  }
   return v;
 }
 

@@ -4,6 +4,8 @@
 // The older band decomposition stays for small clipped polygons.
 #include "polygon_bands.h"
 
+#include "wide_integer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -195,7 +197,7 @@ class piece_builder {
 // neighbouring edges that lies inside keeps one open trapezoid; an event
 // closes and reopens only the gaps that touch it.
 
-__extension__ using wide = __int128;
+using wide = tvk3_host::wide_integer;
 
 struct ipoint {
   std::int64_t x, y;

@@ -5,6 +5,7 @@
 // and the data exchange must have seen every step.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,11 @@ TEST_P(BareTemplateShots, ShowsTheTemplateAndRoutesWhatTheUserDoes) {
         tvk3_test::click_control(window, IDOK);
       });
   ASSERT_TRUE(watched.found) << "the modal run returned " << result;
+  // Without an owner the dialog is centred on the screen's work area.
+  const POINT centre = tvk3_test::doubled_centre(watched.window);
+  const POINT work = tvk3_test::doubled_centre(tvk3_test::screen_work_area());
+  EXPECT_LE(std::abs(centre.x - work.x), 2) << "left " << watched.window.left;
+  EXPECT_LE(std::abs(centre.y - work.y), 2) << "top " << watched.window.top;
   EXPECT_TRUE(watched.shot);
   EXPECT_GT(watched.colours, 4) << "the screenshot shows no painted dialog";
   EXPECT_EQ(result, IDOK);

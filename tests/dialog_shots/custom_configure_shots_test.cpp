@@ -3,9 +3,11 @@
 // definition's CustomConfigure shows the dialog of the model group, a
 // screenshot goes to dialog-shots/custom-configure-<template>.png, window
 // messages change a few settings and press OK, and the configuration file
-// must hold the new values afterwards.
+// must hold the new values afterwards. The host's window is a top-level
+// window away from the screen's centre: the dialog is centred on it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -45,9 +47,17 @@ TEST_P(CustomConfigureShots, OpensTheDialogOfTheModelGroupAndWritesWhatOkConfirm
   std::filesystem::copy_file(source, config, std::filesystem::copy_options::overwrite_existing);
   const nlohmann::json before = read_json(config)["custom"];
 
+  // The host's window, off the screen's centre.
+  HWND host = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 50, 760,
+                              640, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(host, nullptr);
+  RECT host_area{};
+  GetWindowRect(host, &host_area);
+
   tvk3_plot::configure_request request;
   request.module_path = beside_program("TVK3_11_x64_10.dll");
   request.config_path = config.string();
+  request.parent = host;
   int status = -1;
   const std::wstring png =
       TVK3_DIALOG_SHOTS_DIR L"/custom-configure-" + std::to_wstring(c.template_id) + L".png";
@@ -59,7 +69,12 @@ TEST_P(CustomConfigureShots, OpensTheDialogOfTheModelGroupAndWritesWhatOkConfirm
         if (c.has_user_code) tvk3_test::set_control_text(window, 1035, L"20261218");
         tvk3_test::click_control(window, IDOK);
       });
+  DestroyWindow(host);
   ASSERT_TRUE(watched.found) << "no dialog; the configure run ended with " << status;
+  const POINT centre = tvk3_test::doubled_centre(watched.window);
+  const POINT owner = tvk3_test::doubled_centre(host_area);
+  EXPECT_LE(std::abs(centre.x - owner.x), 2) << "left " << watched.window.left;
+  EXPECT_LE(std::abs(centre.y - owner.y), 2) << "top " << watched.window.top;
   EXPECT_TRUE(watched.shot);
   EXPECT_GT(watched.colours, 4);
   EXPECT_EQ(status, 0);

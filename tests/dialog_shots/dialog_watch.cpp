@@ -95,6 +95,7 @@ dialog_watch_result watch_dialog(const std::wstring& png_path,
     HWND dialog = wait_for_dialog();
     if (dialog == nullptr) return;
     result.found = true;
+    GetWindowRect(dialog, &result.window);
     Sleep(700);  // the first paint
     RedrawWindow(dialog, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);

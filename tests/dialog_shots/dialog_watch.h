@@ -15,7 +15,18 @@ struct dialog_watch_result {
   bool shot = false;   // its screenshot was written
   int width = 0, height = 0;
   int colours = 0;  // distinct colours in the screenshot (a painted dialog has many)
+  RECT window{};    // the dialog window on the screen when it appeared
 };
+
+// The centre of a rectangle, doubled (exact for odd sizes).
+inline POINT doubled_centre(const RECT& r) { return {r.left + r.right, r.top + r.bottom}; }
+
+// The work area of the primary screen.
+inline RECT screen_work_area() {
+  RECT area{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  return area;
+}
 
 // Runs open_modal on this thread (it shows a modal dialog and returns when the
 // dialog closes) while a watcher thread waits up to 20 seconds for the dialog

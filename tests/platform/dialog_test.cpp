@@ -253,9 +253,103 @@ TEST(HeadlessDialog, FocusLostReachesTheEditBoxThatLostTheFocus) {
     ASSERT_EQ(s.message_boxes().size(), 1u);
     EXPECT_EQ(s.message_boxes()[0].caption, u"Caption");
     EXPECT_EQ(s.message_boxes()[0].dialog_template, 900u);
+    EXPECT_FALSE(d.is_checked(30));  // the message box took the click
+    dialog.kill_focus_goes_back = false;
+    d.click(30);  // now the focus change passes and the click arrives
+    EXPECT_TRUE(d.is_checked(30));
     d.press_ok();  // Enter: no focus change
   });
-  EXPECT_EQ(dialog.calls, (std::vector<std::string>{"focus lost 20", "check 30"}));
+  EXPECT_EQ(dialog.calls, (std::vector<std::string>{"focus lost 20", "focus lost 20", "check 30"}));
+}
+
+// Enter and OK with the focus in an edit box whose focus-lost check fails:
+// the check's message shows and the dialog stays open, whether the focus
+// moved to the OK button (a click) or stayed (Enter); once the check passes,
+// OK closes. A check that passes runs once before OK.
+TEST(HeadlessDialog, OkAfterAFailingFocusLostCheckKeepsTheDialogOpen) {
+  struct case_row {
+    const char* name;
+    bool (*ok)(dialog_driver&);
+  };
+  const case_row cases[] = {
+      {"Enter", [](dialog_driver& d) { return d.press_ok(); }},
+      {"OK button", [](dialog_driver& d) { return d.click(IDOK); }},
+  };
+  for (const case_row& row : cases) {
+    SCOPED_TRACE(row.name);
+    session s;
+    test_dialog dialog;
+    const int result = run(s, dialog, [&](dialog_driver& d) {
+      d.type(20, u"7");
+      dialog.kill_focus_goes_back = true;
+      row.ok(d);
+      EXPECT_TRUE(d.is_open());
+      EXPECT_EQ(s.message_boxes().size(), 1u);
+      EXPECT_EQ(d.focus(), 20);
+      dialog.kill_focus_goes_back = false;
+      row.ok(d);
+      EXPECT_FALSE(d.is_open());
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(dialog.short_text, u"7");
+    EXPECT_EQ(dialog.calls, (std::vector<std::string>{"focus lost 20", "focus lost 20"}));
+    EXPECT_EQ(s.message_boxes().size(), 1u);
+  }
+}
+
+// A system that delivers the click of OK although the focus change of its
+// press showed a message box: IDOK right after the failing check is
+// dropped; after any other event (here: typing a correction) OK works.
+TEST(HeadlessDialog, OkRightAfterAFailingFocusLostCheckIsDropped) {
+  session s;
+  test_dialog dialog;
+  const int result = run(s, dialog, [&](dialog_driver& d) {
+    d.type(20, u"7");
+    dialog.kill_focus_goes_back = true;
+    d.move_focus(30);  // the check fails and takes the focus back
+    ASSERT_EQ(s.message_boxes().size(), 1u);
+    dialog.kill_focus_goes_back = false;
+    d.dialog().route_event(platform::control_event::clicked, IDOK);  // the click, delivered
+    EXPECT_TRUE(d.is_open());
+    d.type(20, u"8");
+    d.press_ok();
+    EXPECT_FALSE(d.is_open());
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(dialog.short_text, u"8");
+  EXPECT_EQ(s.message_boxes().size(), 1u);
+}
+
+// Every way out of the dialog with the focus in an edit box whose focus-lost
+// check would show a message: no check runs once the dialog is ending (the
+// window's destruction takes the focus away last), nor when the focus goes
+// to the Cancel button, so no message box appears and the result stands.
+TEST(HeadlessDialog, NoFocusLostCheckRunsOnceTheDialogIsEnding) {
+  struct case_row {
+    const char* name;
+    void (*close)(dialog_driver&);
+    int result;
+  };
+  const case_row cases[] = {
+      {"Escape", [](dialog_driver& d) { d.press_cancel(); }, IDCANCEL},
+      {"Cancel button", [](dialog_driver& d) { d.click(IDCANCEL); }, IDCANCEL},
+      {"close box", [](dialog_driver& d) { d.press_close_box(); }, IDCANCEL},
+      {"left open", [](dialog_driver&) {}, IDCANCEL},
+      {"OK from a handler", [](dialog_driver& d) { d.dialog().EndDialog(IDOK); }, IDOK},
+  };
+  for (const case_row& row : cases) {
+    SCOPED_TRACE(row.name);
+    session s;
+    test_dialog dialog;
+    const int result = run(s, dialog, [&](dialog_driver& d) {
+      d.type(20, u"5");
+      dialog.kill_focus_goes_back = true;
+      row.close(d);
+    });
+    EXPECT_EQ(result, row.result);
+    EXPECT_TRUE(dialog.calls.empty()) << dialog.calls.front();
+    EXPECT_TRUE(s.message_boxes().empty());
+  }
 }
 
 TEST(HeadlessDialog, RadioGroupsRunFromTheirFirstButtonToTheNextGroup) {
@@ -320,8 +414,9 @@ TEST(HeadlessDialog, SpinButtonsStepTheirBuddyWithinTheRange) {
     EXPECT_EQ(lower + upper, 200);
     d.press_ok();
   });
-  EXPECT_EQ(dialog.calls,
-            (std::vector<std::string>{"spin 200 1", "spin 12 1", "spin 13 -1", "spin 12 1"}));
+  // Enter with the focus in the buddy runs its focus-lost check first.
+  EXPECT_EQ(dialog.calls, (std::vector<std::string>{"spin 200 1", "spin 12 1", "spin 13 -1",
+                                                    "spin 12 1", "focus lost 20"}));
 }
 
 TEST(HeadlessDialog, DisabledAndHiddenControlsTakeNoAction) {

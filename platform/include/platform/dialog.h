@@ -299,6 +299,23 @@ TVK3_PLATFORM_API void DDX_Control(CDataExchange* dx, int id, CWnd& control);
 // entry of the most derived map, then of its bases. Unrouted, IDOK calls
 // OnOK, IDCANCEL (Escape, the close box, the Cancel button) calls OnCancel and
 // a help request goes on to the parent window.
+//
+// Focus-lost checks and the end of the dialog: a focus lost reaches no
+// handler once the dialog is ending (EndDialog was called, or IDCANCEL is
+// being handled: the system sends focus lost while it destroys the window),
+// nor when the focus went to the Cancel button (a press of it has begun), so
+// that no check shows a message for a dialog the user has left. IDOK (the
+// Enter key or the OK button) that arrives while a control with a focus-lost
+// handler holds the focus first runs that handler, as a click on OK would by
+// moving the focus; when the handler shows a message box the command is
+// dropped and the dialog stays open, as the system drops the click of a
+// button whose focus change showed a message box. IDOK that comes right
+// after a focus-lost handler which showed a message box, with no other event
+// in between, is dropped as well (the click whose press showed the message,
+// should the system deliver it).
+//
+// Placement: the window of a modal run is centred on its owner window, or on
+// the screen's work area without one, and kept on the work area.
 class TVK3_PLATFORM_API CDialog : public CWnd {
  public:
   // The dialog on template template_id, owned by parent (may be null).
@@ -354,6 +371,8 @@ class TVK3_PLATFORM_API CDialog : public CWnd {
   // default caption "Error"), button set and icon (MB_ values); returns the
   // button pressed (IDOK, IDCANCEL, IDYES, ...).
   int MessageBox(const char16_t* text, const char16_t* caption = nullptr, unsigned type = MB_OK);
+  // Message boxes this dialog has shown since its modal run began.
+  int message_boxes_shown() const { return m_message_boxes_shown; }
 
   unsigned template_id() const { return m_template_id; }
   CWnd* parent() const { return m_parent; }
@@ -373,12 +392,24 @@ class TVK3_PLATFORM_API CDialog : public CWnd {
   void bind_control(int id, CWnd& control);
   bool end_requested() const { return m_end_requested; }
   int end_result() const { return m_end_result; }
+  // True once the dialog is on its way out: EndDialog was called or IDCANCEL
+  // is being handled.
+  bool is_ending() const { return m_end_requested || m_cancelling; }
 
  private:
+  // Whether a focus lost may reach its handler now (see Focus-lost checks).
+  bool focus_lost_is_due() const;
+  // Runs the focus-lost handler of the focused control ahead of IDOK; false
+  // when it showed a message box (the command is then dropped).
+  bool focused_control_passes_before_ok();
+
   unsigned m_template_id;
   CWnd* m_parent;
   bool m_end_requested = false;
+  bool m_cancelling = false;
+  bool m_last_focus_check_failed = false;  // the last event: a focus-lost handler showing a box
   int m_end_result = 0;
+  int m_message_boxes_shown = 0;
   std::map<int, std::unique_ptr<CWnd>> m_items;  // wrappers made by GetDlgItem
   std::map<int, CWnd*> m_bound;                  // members bound by DDX_Control
 };

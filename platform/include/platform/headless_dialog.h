@@ -9,10 +9,12 @@
 // would: clicking a control or typing into it first moves the focus there
 // (the control that had it receives focus lost), a disabled or hidden control
 // takes no action (the call returns false), and the Enter key (press_ok)
-// sends IDOK without moving the focus. When the script returns with the
-// dialog still open, the session closes it with the close box and counts it
-// (dialogs_left_open). A dialog opened with no script queued is closed the
-// same way right after it opened.
+// sends IDOK without moving the focus. As on the system, a message box shown
+// while the focus moves to a clicked button swallows the click, and when the
+// window goes, the edit box that held the focus receives focus lost. When the
+// script returns with the dialog still open, the session closes it with the
+// close box and counts it (dialogs_left_open). A dialog opened with no script
+// queued is closed the same way right after it opened.
 //
 // Headless geometry: the dialog window's left top corner is at screen (100,
 // 100), its client area starts 3 pixels right and 25 pixels down from there,
@@ -139,7 +141,8 @@ class TVK3_PLATFORM_API dialog_driver {
   bool move_focus(int id);
   // Clicks a button, check box or radio button: focus, then the automatic
   // check change (check box toggles, radio button checks itself and unchecks
-  // its group), then the click notification. Clicking OK or Cancel this way
+  // its group), then the click notification, unless the focus change showed
+  // a message box (the click is then lost). Clicking OK or Cancel this way
   // sends IDOK or IDCANCEL.
   bool click(int id);
   // Focuses an edit box and replaces its text by what the user types: text

@@ -11,12 +11,10 @@
 #include <string>
 #include <vector>
 
+// On Windows the layer is a static library linked into every image that uses
+// it (the module ships as one DLL); on POSIX it is one shared library.
 #if defined(_WIN32)
-#  if defined(TVK3_PLATFORM_BUILD)
-#    define TVK3_PLATFORM_API __declspec(dllexport)
-#  else
-#    define TVK3_PLATFORM_API __declspec(dllimport)
-#  endif
+#  define TVK3_PLATFORM_API
 #  define TVK3_EXPORT_SYMBOL __declspec(dllexport)
 #else
 #  define TVK3_PLATFORM_API __attribute__((visibility("default")))

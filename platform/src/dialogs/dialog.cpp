@@ -57,12 +57,15 @@ void CDialog::DoDataExchange(CDataExchange*) {}
 
 int CDialog::DoModal() {
   m_end_requested = false;
+  m_cancelling = false;
+  m_last_focus_check_failed = false;
   m_end_result = 0;
+  m_message_boxes_shown = 0;
   struct unbind {
     CDialog& dialog;
     ~unbind() { dialog.bind_window(nullptr); }
   } unbind_at_end{*this};
-  return current_backend().run_modal(*this);
+  return current_backend().run_modal(*this, platform::current_module_state());
 }
 
 bool CDialog::OnInitDialog() {
@@ -134,10 +137,50 @@ void CDialog::GotoDlgCtrl(CWnd* control) {
 }
 
 int CDialog::MessageBox(const char16_t* text, const char16_t* caption, unsigned type) {
+  ++m_message_boxes_shown;
   return current_backend().message_box(m_hWnd, text, caption, type);
 }
 
+bool CDialog::focus_lost_is_due() const {
+  if (is_ending() || m_hWnd == nullptr) return false;
+  platform::window_handle focus = current_backend().focused_control(m_hWnd);
+  return focus == nullptr || current_backend().control_id(focus) != IDCANCEL;
+}
+
+bool CDialog::focused_control_passes_before_ok() {
+  if (m_hWnd == nullptr) return true;
+  platform::window_handle focus = current_backend().focused_control(m_hWnd);
+  if (focus == nullptr) return true;
+  const int id = current_backend().control_id(focus);
+  const auto* entry = find_entry(GetMessageMap(), control_event::focus_lost, id);
+  if (entry == nullptr || entry->on_command == nullptr) return true;
+  const int shown_before = m_message_boxes_shown;
+  entry->on_command(*this);
+  return m_message_boxes_shown == shown_before && !is_ending();
+}
+
 bool CDialog::route_event(control_event event, int id) {
+  // Whether the event right before this one was a focus-lost check that
+  // showed a message box; any event clears it.
+  const bool after_failed_check = std::exchange(m_last_focus_check_failed, false);
+  if (event == control_event::focus_lost) {
+    if (!focus_lost_is_due()) return true;
+    const auto* entry = find_entry(GetMessageMap(), event, id);
+    if (entry == nullptr || entry->on_command == nullptr) return false;
+    const int shown_before = m_message_boxes_shown;
+    entry->on_command(*this);
+    m_last_focus_check_failed = m_message_boxes_shown != shown_before;
+    return true;
+  }
+  if (event == control_event::clicked && id == IDOK) {
+    if (after_failed_check || !focused_control_passes_before_ok()) return true;
+  }
+  struct cancelling_scope {
+    bool& flag;
+    bool was;
+    ~cancelling_scope() { flag = was; }
+  } cancelling{m_cancelling, m_cancelling};
+  if (event == control_event::clicked && id == IDCANCEL) m_cancelling = true;
   if (const auto* entry = find_entry(GetMessageMap(), event, id);
       entry != nullptr && entry->on_command != nullptr) {
     entry->on_command(*this);
@@ -155,6 +198,7 @@ bool CDialog::route_event(control_event event, int id) {
 }
 
 bool CDialog::route_spin(platform::spin_notification& notification) {
+  m_last_focus_check_failed = false;
   const auto* entry = find_entry(GetMessageMap(), control_event::spin_delta, notification.id);
   if (entry == nullptr || entry->on_spin == nullptr) return false;
   entry->on_spin(*this, notification);

@@ -15,9 +15,11 @@ class dialog_backend {
  public:
   virtual ~dialog_backend() = default;
 
-  // Creates the dialog's window from its template under the current module
-  // state, runs the modal loop and returns the EndDialog code, or -1.
-  virtual int run_modal(CDialog& dialog) = 0;
+  // Creates the dialog's window from its template in the given module state
+  // (the caller's current one: the back end may sit in another image's copy
+  // of this library, whose current state is not the caller's), runs the
+  // modal loop and returns the EndDialog code, or -1.
+  virtual int run_modal(CDialog& dialog, const module_state& state) = 0;
   // Ends the modal run of the dialog's window with result.
   virtual void end_dialog(CDialog& dialog, int result) = 0;
   // Shows a message box owned by window (may be null); returns the button.
@@ -31,6 +33,9 @@ class dialog_backend {
   // --- Windows --------------------------------------------------------------------
   virtual window_handle dialog_item(window_handle dialog, int id) = 0;
   virtual int control_id(window_handle window) = 0;
+  // The control of the dialog that holds the focus now (inside a focus-lost
+  // notification: the one that receives it), or null.
+  virtual window_handle focused_control(window_handle dialog) = 0;
   // The buttons of the radio group that starts at first (up to the next control
   // with WS_GROUP), in template order.
   virtual std::vector<window_handle> radio_group(window_handle first) = 0;

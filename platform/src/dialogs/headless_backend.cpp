@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "../process_state.h"
 #include "dialog_backend.h"
 #include "platform/headless_dialog.h"
 
@@ -126,8 +127,6 @@ int first_button_of(unsigned type) {
   }
 }
 
-thread_local session_state* thread_session = nullptr;
-
 }  // namespace
 
 struct session_state final : detail::dialog_backend {
@@ -242,8 +241,7 @@ struct session_state final : detail::dialog_backend {
   }
 
   // --- dialog_backend ------------------------------------------------------------------
-  int run_modal(CDialog& dialog) override {
-    const module_state& state = current_module_state();
+  int run_modal(CDialog& dialog, const module_state& state) override {
     const dialog_template* source =
         state.templates != nullptr ? state.templates->find(dialog.template_id()) : nullptr;
     if (source == nullptr) {
@@ -274,6 +272,12 @@ struct session_state final : detail::dialog_backend {
       ++left_open;
       dialog.route_event(control_event::clicked, IDCANCEL);
       if (shown.open) end_dialog(dialog, IDCANCEL);
+    }
+    // The system destroys the window: the edit box that held the focus loses
+    // it, and the dialog is told so while the window still exists.
+    if (hwindow* last = shown.focus; last != nullptr && last->kind == control_kind::edit_box) {
+      shown.focus = nullptr;
+      dialog.route_event(control_event::focus_lost, last->id);
     }
     return shown.result;
   }
@@ -316,6 +320,11 @@ struct session_state final : detail::dialog_backend {
   int control_id(window_handle handle) override {
     hwindow* window = find_control(handle);
     return window != nullptr ? window->id : 0;
+  }
+
+  window_handle focused_control(window_handle handle) override {
+    hwindow* window = find(handle);
+    return window != nullptr ? window->owner->focus : nullptr;
   }
 
   std::vector<window_handle> radio_group(window_handle first) override {
@@ -551,12 +560,14 @@ struct session_state final : detail::dialog_backend {
 
 // --- session ---------------------------------------------------------------------------
 
+// The session of a thread is the process's (process_state.h): a module that
+// links its own copy of this library runs its dialogs in the program's session.
 session::session() : m_state(std::make_unique<session_state>()) {
-  m_previous = thread_session;
-  thread_session = m_state.get();
+  m_previous = static_cast<session_state*>(detail::thread_headless_session());
+  detail::set_thread_headless_session(m_state.get());
 }
 
-session::~session() { thread_session = m_previous; }
+session::~session() { detail::set_thread_headless_session(m_previous); }
 
 void session::on_next_dialog(dialog_script script) {
   m_state->scripts.push_back(std::move(script));
@@ -706,8 +717,12 @@ bool dialog_driver::click(int id) {
     default:
       return false;
   }
+  const std::size_t boxes_before = m_state.boxes.size();
   m_state.change_focus(*control->owner, control);
   if (!control->owner->open) return true;
+  // A message box that the focus change showed took the mouse: the system
+  // delivers no click to the button (the press is lost, the dialog stays).
+  if (m_state.boxes.size() != boxes_before) return true;
   if (control->kind == control_kind::auto_check_box) {
     control->check = control->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
   } else if (control->kind == control_kind::auto_radio_button) {
@@ -783,7 +798,9 @@ bool dialog_driver::press_context_help(int id) {
 
 namespace platform::detail {
 
-dialog_backend* headless_backend_for_thread() { return headless::thread_session; }
+dialog_backend* headless_backend_for_thread() {
+  return static_cast<headless::session_state*>(thread_headless_session());
+}
 
 dialog_backend& current_backend() {
   if (dialog_backend* headless = headless_backend_for_thread()) return *headless;

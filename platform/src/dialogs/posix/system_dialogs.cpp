@@ -11,7 +11,7 @@ namespace {
 
 class no_window_system final : public dialog_backend {
  public:
-  int run_modal(CDialog&) override { return -1; }
+  int run_modal(CDialog&, const module_state&) override { return -1; }
   void end_dialog(CDialog&, int) override {}
   int message_box(window_handle, const char16_t* text, const char16_t* caption,
                   unsigned type) override {
@@ -21,6 +21,7 @@ class no_window_system final : public dialog_backend {
   void pass_help_to_parent(CDialog&, const help_info&) override {}
   window_handle dialog_item(window_handle, int) override { return nullptr; }
   int control_id(window_handle) override { return 0; }
+  window_handle focused_control(window_handle) override { return nullptr; }
   std::vector<window_handle> radio_group(window_handle) override { return {}; }
   bool enable(window_handle, bool) override { return false; }
   bool is_enabled(window_handle) override { return false; }

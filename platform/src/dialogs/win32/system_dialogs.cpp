@@ -54,8 +54,38 @@ bool command_event(WORD code, HWND control, control_event& event) {
   return false;
 }
 
+// Centres the dialog window on its owner, or on the work area of the screen
+// without one (or with an owner that is hidden or minimised), and keeps it on
+// the work area of the owner's monitor.
+void centre_on_owner(HWND dialog) {
+  RECT own{};
+  if (GetWindowRect(dialog, &own) == 0) return;
+  HWND owner = GetWindow(dialog, GW_OWNER);
+  const bool owner_usable = owner != nullptr && IsWindowVisible(owner) != 0 && IsIconic(owner) == 0;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoW(MonitorFromWindow(owner_usable ? owner : dialog, MONITOR_DEFAULTTOPRIMARY),
+                      &monitor) == 0) {
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &monitor.rcWork, 0);
+  }
+  const RECT work = monitor.rcWork;
+  RECT around = work;
+  if (owner_usable) GetWindowRect(owner, &around);
+  const LONG width = own.right - own.left;
+  const LONG height = own.bottom - own.top;
+  LONG left = around.left + (around.right - around.left - width) / 2;
+  LONG top = around.top + (around.bottom - around.top - height) / 2;
+  // On the work area; a dialog larger than it keeps its top left corner there.
+  if (left + width > work.right) left = work.right - width;
+  if (top + height > work.bottom) top = work.bottom - height;
+  if (left < work.left) left = work.left;
+  if (top < work.top) top = work.top;
+  SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 INT_PTR CALLBACK dialog_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_INITDIALOG) {
+    centre_on_owner(window);
     SetWindowLongPtrW(window, DWLP_USER, lparam);
     auto* dialog = reinterpret_cast<CDialog*>(lparam);
     dialog->bind_window(window);
@@ -97,11 +127,11 @@ INT_PTR CALLBACK dialog_procedure(HWND window, UINT message, WPARAM wparam, LPAR
 
 class win32_dialogs final : public dialog_backend {
  public:
-  int run_modal(CDialog& dialog) override {
+  int run_modal(CDialog& dialog, const module_state& state) override {
     INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
                                   ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    auto* instance = static_cast<HINSTANCE>(current_module_state().resource_instance);
+    auto* instance = static_cast<HINSTANCE>(state.resource_instance);
     if (instance == nullptr) instance = GetModuleHandleW(nullptr);
     HWND parent = dialog.parent() != nullptr ? hwnd(dialog.parent()->m_hWnd) : nullptr;
     const INT_PTR result = DialogBoxParamW(instance, MAKEINTRESOURCEW(dialog.template_id()), parent,
@@ -128,6 +158,10 @@ class win32_dialogs final : public dialog_backend {
     return GetDlgItem(hwnd(dialog), id);
   }
   int control_id(window_handle window) override { return GetDlgCtrlID(hwnd(window)); }
+  window_handle focused_control(window_handle dialog) override {
+    HWND focus = GetFocus();
+    return focus != nullptr && IsChild(hwnd(dialog), focus) ? focus : nullptr;
+  }
   std::vector<window_handle> radio_group(window_handle first) override {
     std::vector<window_handle> buttons;
     for (HWND member = hwnd(first); member != nullptr; member = GetWindow(member, GW_HWNDNEXT)) {
