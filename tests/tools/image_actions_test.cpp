@@ -188,6 +188,42 @@ TEST_F(Image_Actions, Index8UsesTheDevicesPalette) {
   EXPECT_EQ(device.pixels, (std::vector<unsigned char>{3, 3}));
 }
 
+// Index 0 of an Index8 image is the paper whatever the palette's entry 0
+// holds (the device prints it white): ink never takes it, and a pixel nearer
+// to white than to any other entry does. Without a palette the index is the
+// grey level, black taking 1.
+TEST_F(Image_Actions, Index8KeepsIndexZeroForThePaper) {
+  struct row {
+    const char* name;
+    bool with_palette;
+    const char* fill;
+    unsigned char index;
+  };
+  const row rows[] = {
+      {"black beside a black entry 0", true, "[0,0,0]", 2},
+      {"dark grey beside a black entry 0", true, "[40,40,40]", 2},
+      {"white is paper", true, "[255,255,255]", 0},
+      {"near white is paper", true, "[250,250,250]", 0},
+      {"mid grey", true, "[128,128,128]", 1},
+      {"black without a palette", false, "[0,0,0]", 1},
+      {"grey without a palette", false, "[100,100,100]", 100},
+      {"white without a palette", false, "[255,255,255]", 255},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Image_Recorder device(HT_COLOR_SYSTEM_PEN_INDEXED);
+    HT_Smart_Pointer<HT_Palette> palette(new HT_Palette);
+    palette->set_entry(0, HT_RGB32::rgb(0, 0, 0));
+    palette->set_entry(1, HT_RGB32::rgb(128, 128, 128));
+    palette->set_entry(2, HT_RGB32::rgb(20, 20, 20));
+    if (r.with_palette) device.requested_options().set_palette(palette.get());
+    const std::string action =
+        std::string(R"({"op":"image","kind":"index8","start":[0,0],"end":[1,0],"fill":)") + r.fill + "}";
+    run(action.c_str(), device);
+    EXPECT_EQ(device.pixels, (std::vector<unsigned char>{r.index, r.index}));
+  }
+}
+
 TEST_F(Image_Actions, SharedImageSettingsAndPoint) {
   Image_Recorder device(HT_COLOR_SYSTEM_RGB);
   run(R"({"op":"shared_image","point":[500,900],"generator":"checker:30x20:5","depth":1,"pixel_kind":1,

@@ -2,6 +2,7 @@
 // checked, their pixels made ready, and the host action they run.
 #include "image_actions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -119,9 +120,27 @@ class scaled_rows {
 
 int grey_of(const HT_Image_Pixel& p) { return (p.r * 30 + p.g * 59 + p.b * 11) / 100; }
 
-// The rows of a pixel-buffer image. Index8 pixels are the nearest entries of
-// the device's palette (a grey level when it has none), so they are made
-// when the action runs.
+// The index of an Index8 pixel: the nearest colour as the device prints the
+// palette, where index 0 stands for the paper (white) whatever entry 0 holds.
+// A pixel nearer to white than to any of entries 1 to 255 is paper; any
+// other takes its nearest entry from 1 up. Without a palette, the pixel's
+// grey level, black taking 1 so that it stays ink.
+int index_of(const HT_Image_Pixel& p, const HT_Palette* palette) {
+  if (palette == nullptr) return std::max(grey_of(p), 1);
+  const HT_RGB32 color = HT_RGB32::rgb(p.r, p.g, p.b);
+  const int nearest = palette->closest_match(color, true);  // entries 1 to 255
+  if (nearest < 0) return 0;
+  const auto distance = [&](const HT_RGB32& c) {
+    const long dr = c.r - color.r, dg = c.g - color.g, db = c.b - color.b;
+    return dr * dr + dg * dg + db * db;
+  };
+  return distance(HT_RGB32::rgb(255, 255, 255)) <= distance(palette->entry(nearest).color)
+             ? 0
+             : nearest;
+}
+
+// The rows of a pixel-buffer image. Index8 pixels are chosen from the
+// device's palette (index_of), so they are made when the action runs.
 std::vector<unsigned char> buffer_rows(const HT_Pixel_Source& source, buffer_kind kind,
                                        const HT_Bitonal_Format* format, std::int64_t w,
                                        std::int64_t h, std::int64_t row_bytes,
@@ -145,9 +164,7 @@ std::vector<unsigned char> buffer_rows(const HT_Pixel_Source& source, buffer_kin
         break;
       case buffer_kind::index8:
         for (std::int64_t c = 0; c < w; ++c) {
-          const HT_Image_Pixel& p = in[static_cast<std::size_t>(c)];
-          const int i = palette ? palette->closest_match(HT_RGB32::rgb(p.r, p.g, p.b), false) : -1;
-          out[c] = static_cast<unsigned char>(i >= 0 ? i : grey_of(p));
+          out[c] = static_cast<unsigned char>(index_of(in[static_cast<std::size_t>(c)], palette));
         }
         break;
       case buffer_kind::rgb32:

@@ -153,17 +153,10 @@ struct image_case {
 };
 
 // Cases that fail because of a fault not mended yet, with what is seen.
-const std::string index_zero_is_paper =
-    "the driver prints index 0 of an index8 row as white whatever the palette holds, and the device's grey palette puts black "
-    "there: the black border prints as paper";
 const std::string clip_as_silhouette =
     "in the monochrome colour system a clipped shared image comes from the host as two indices (paper and ink) and prints as "
     "a black silhouette of its clip: every quadrant is black";
 const std::map<std::string, std::string> kept_out = {
-    {"rgb_contone_index8_wide", index_zero_is_paper},   {"rgb_contone_index8_long", index_zero_is_paper},
-    {"colour_dither_index8_wide", index_zero_is_paper}, {"colour_dither_index8_long", index_zero_is_paper},
-    {"grey_contone_index8_wide", index_zero_is_paper},  {"grey_contone_index8_long", index_zero_is_paper},
-    {"mono_dither_index8_wide", index_zero_is_paper},   {"mono_dither_index8_long", index_zero_is_paper},
     {"grey_contone_clipped_wide", clip_as_silhouette},  {"grey_contone_clipped_long", clip_as_silhouette},
     {"mono_dither_clipped_wide", clip_as_silhouette},   {"mono_dither_clipped_long", clip_as_silhouette},
 };
