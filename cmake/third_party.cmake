@@ -2,7 +2,8 @@
 # compiler must not see /usr/include as a whole, so the headers are copied
 # into a folder of their own.
 set(TVK3_THIRD_PARTY_INCLUDE ${CMAKE_BINARY_DIR}/third_party/include)
-foreach(dir nlohmann CLI)
+# RapidJSON's SAX reader streams the big picture files.
+foreach(dir nlohmann CLI rapidjson)
   if(NOT EXISTS /usr/include/${dir})
     message(FATAL_ERROR "/usr/include/${dir} is missing: run scripts/setup")
   endif()
