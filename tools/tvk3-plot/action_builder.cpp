@@ -12,64 +12,6 @@ void action_builder::begin(bool object) {
   m_tree.begin(object ? value_kind::object : value_kind::array, field::other);
 }
 
-void action_builder::key(const char* name, std::size_t length) {
-  m_key = field_of(name, length);
-  m_points_next = m_tree.depth() == 1 && m_key == field::points;
-  if (!m_points_next) return;
-  // A repeated "points" replaces the earlier one, streamed or in the tree.
-  m_streamed = false;
-  for (std::uint32_t at = 1; at < m_tree.node_count(); at = m_tree.node(at).end)
-    if (m_tree.node(at).key == field::points) m_tree.node(at).key = field::other;
-}
-
-void action_builder::floating(double value) {
-  if (m_points_state == points_state::in_point && m_points.add(value)) return;
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  add(value_kind::floating, bits);
-}
-
-void action_builder::string(const char* text, std::size_t length) {
-  if (m_points_state != points_state::none) points_to_tree();
-  m_points_next = false;
-  m_tree.add_string(member_key(), text, length);
-}
-
-void action_builder::open(bool object) {
-  if (m_points_state == points_state::in_array && !object) {
-    m_points_state = points_state::in_point;
-    m_points.begin_point();
-    return;
-  }
-  if (m_points_state != points_state::none) points_to_tree();
-  if (m_points_next && !object) {
-    // The action's "points": collected as numbers, not as tree nodes.
-    m_points_next = false;
-    m_key = field::other;
-    m_points.clear();
-    m_streamed = true;
-    m_points_state = points_state::in_array;
-    return;
-  }
-  m_points_next = false;
-  m_tree.begin(object ? value_kind::object : value_kind::array, member_key());
-}
-
-bool action_builder::close() {
-  if (m_points_state == points_state::in_point) {
-    if (m_points.size_of(m_points.point_count() - 1) >= 2) {
-      m_points_state = points_state::in_array;
-      return false;
-    }
-    points_to_tree();  // a point of fewer than 2 numbers: the action's checks say so
-  } else if (m_points_state == points_state::in_array) {
-    m_points_state = points_state::none;
-    return false;
-  }
-  m_tree.finish();
-  return !m_tree.open();
-}
-
 // Something in the streamed points is not a point of 2 or 3 numbers: the
 // points so far become nodes of the tree, and building goes on as for any
 // other field (inside the point begun last, when one is open), so that the

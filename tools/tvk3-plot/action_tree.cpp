@@ -3,61 +3,6 @@
 
 namespace tvk3_plot {
 
-field field_of(const char* key, std::size_t length) {
-  if (length == 0) return field::other;
-  const char first = key[0];
-  field f = field::other;
-  switch (length) {
-    case 2: f = field::op; break;
-    case 3: f = field::end; break;
-    case 4:
-      f = first == 'k' ? field::kind : first == 'c' ? field::clip : key[3] == 'e' ? field::file : field::fill;
-      break;
-    case 5:
-      switch (first) {
-        case 'c': f = field::color; break;
-        case 'f': f = field::float_flag; break;
-        case 'p': f = field::point; break;
-        case 'r': f = field::radii; break;
-        case 's': f = field::start; break;
-        case 'd': f = field::depth; break;
-        case 'i': f = field::index; break;
-        default: break;
-      }
-      break;
-    case 6: f = first == 'p' ? field::points : field::center; break;
-    case 8: f = field::rotation; break;
-    case 9:
-      f = first == 'r' ? field::rendition
-          : first == 'g' ? field::generator
-          : key[5] == 'e' ? field::line_ends
-                          : field::line_join;
-      break;
-    case 10: f = first == 'p' ? field::pixel_kind : field::fill_flags; break;
-    case 11: f = first == 'c' ? field::color_count : field::line_weight; break;
-    case 12:
-      switch (first) {
-        case 'l': f = field::line_pattern; break;
-        case 'p': f = field::pattern_flag; break;
-        case 'f': f = field::fill_pattern; break;
-        case 'c': f = field::contour_clip; break;
-        default: break;
-      }
-      break;
-    case 13: f = field::pattern_scale; break;
-    case 14:
-      f = first == 'b' ? field::bitonal_format
-          : first == 'a' ? field::alternate_mode
-          : key[9] == 'c' ? field::contrast_color
-                          : field::contrast_index;
-      break;
-    case 22: f = field::transparent_background; break;
-    default: return field::other;
-  }
-  const std::string_view name = name_of(f);
-  return name.size() == length && std::memcmp(name.data(), key, length) == 0 ? f : field::other;
-}
-
 bool action_tree::same_value(std::uint32_t a, const action_tree& other, std::uint32_t b) const {
   const std::uint32_t count = m_nodes[a].end - a;
   if (other.m_nodes[b].end - b != count) return false;
@@ -76,6 +21,7 @@ bool action_tree::same_value(std::uint32_t a, const action_tree& other, std::uin
 
 void action_tree::copy_value(const action_tree& other, std::uint32_t i) {
   clear();
+  m_root_indexed = false;
   const std::uint32_t end = other.m_nodes[i].end;
   for (std::uint32_t k = i; k < end; ++k) {
     value_node n = other.m_nodes[k];
@@ -123,6 +69,11 @@ value_ref value_ref::operator[](std::size_t i) const {
 
 std::optional<value_ref> value_ref::find(field key) const {
   if (!is_object() || key == field::other) return std::nullopt;
+  if (m_index == 0 && m_tree->root_indexed()) {
+    const std::uint32_t at = m_tree->root_member(key);
+    if (at == 0) return std::nullopt;
+    return value_ref(*m_tree, at);
+  }
   std::optional<value_ref> found;
   for (std::uint32_t at = m_index + 1, end = node().end; at < end; at = m_tree->node(at).end)
     if (m_tree->node(at).key == key) found = value_ref(*m_tree, at);

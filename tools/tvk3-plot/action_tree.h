@@ -74,7 +74,64 @@ inline std::string_view name_of(field f) { return field_names[static_cast<std::s
 
 // The field a key names (field::other for any other key): the key's length
 // and first byte pick the one name it can be, which is then compared.
-field field_of(const char* key, std::size_t length);
+inline field field_of(const char* key, std::size_t length) {
+  if (length == 0) return field::other;
+  const char first = key[0];
+  field f = field::other;
+  switch (length) {
+    case 2: f = field::op; break;
+    case 3: f = field::end; break;
+    case 4:
+      f = first == 'k' ? field::kind : first == 'c' ? field::clip : key[3] == 'e' ? field::file : field::fill;
+      break;
+    case 5:
+      switch (first) {
+        case 'c': f = field::color; break;
+        case 'f': f = field::float_flag; break;
+        case 'p': f = field::point; break;
+        case 'r': f = field::radii; break;
+        case 's': f = field::start; break;
+        case 'd': f = field::depth; break;
+        case 'i': f = field::index; break;
+        default: break;
+      }
+      break;
+    case 6: f = first == 'p' ? field::points : field::center; break;
+    case 8: f = field::rotation; break;
+    case 9:
+      f = first == 'r' ? field::rendition
+          : first == 'g' ? field::generator
+          : key[5] == 'e' ? field::line_ends
+                          : field::line_join;
+      break;
+    case 10: f = first == 'p' ? field::pixel_kind : field::fill_flags; break;
+    case 11: f = first == 'c' ? field::color_count : field::line_weight; break;
+    case 12:
+      switch (first) {
+        case 'l': f = field::line_pattern; break;
+        case 'p': f = field::pattern_flag; break;
+        case 'f': f = field::fill_pattern; break;
+        case 'c': f = field::contour_clip; break;
+        default: break;
+      }
+      break;
+    case 13: f = field::pattern_scale; break;
+    case 14:
+      f = first == 'b' ? field::bitonal_format
+          : first == 'a' ? field::alternate_mode
+          : key[9] == 'c' ? field::contrast_color
+                          : field::contrast_index;
+      break;
+    case 22: f = field::transparent_background; break;
+    default: return field::other;
+  }
+  const std::string_view name = name_of(f);
+  if (name.size() != length) return field::other;
+  for (std::size_t i = 1; i < length; ++i)  // keys are short: a loop beats a call
+    if (name[i] != key[i]) return field::other;
+  return name[0] == first ? f : field::other;
+}
+
 
 enum class value_kind : std::uint8_t {
   null,
@@ -101,6 +158,8 @@ class action_tree {
     m_nodes.clear();
     m_open.clear();
     m_text.clear();
+    m_root_members.fill(0);
+    m_root_indexed = true;
   }
   bool empty() const { return m_nodes.empty(); }
   // True while a container of the tree is open.
@@ -117,9 +176,25 @@ class action_tree {
     m_open.pop_back();
   }
   void add(value_kind kind, field key, std::uint64_t bits) {
-    if (!m_open.empty()) ++m_nodes[m_open.back()].size;
     const auto at = static_cast<std::uint32_t>(m_nodes.size());
+    if (!m_open.empty()) {
+      ++m_nodes[m_open.back()].size;
+      // A member of the root: found without a look along the members.
+      if (m_open.size() == 1) m_root_members[static_cast<std::size_t>(key)] = at;
+    }
     m_nodes.push_back({kind, key, at + 1, 0, bits});
+  }
+  // The root's member with the key (the last one given); 0 when it has none.
+  // REQUIRES: root_indexed().
+  std::uint32_t root_member(field key) const {
+    return key == field::other ? 0 : m_root_members[static_cast<std::size_t>(key)];
+  }
+  bool root_indexed() const { return m_root_indexed; }
+  // Makes the member at `at` of the root one of another key, which is not looked up.
+  void forget_root_member(std::uint32_t at) {
+    const field key = m_nodes[at].key;
+    if (m_root_members[static_cast<std::size_t>(key)] == at) m_root_members[static_cast<std::size_t>(key)] = 0;
+    m_nodes[at].key = field::other;
   }
   void add_string(field key, const char* text, std::size_t length) {
     add(value_kind::string, key, m_text.size());
@@ -157,6 +232,9 @@ class action_tree {
   std::vector<value_node> m_nodes;
   std::vector<std::uint32_t> m_open;  // the open containers, outermost first
   std::string m_text;                 // the bytes of the strings
+  // The root's members by key, when it was built here (not copied).
+  std::array<std::uint32_t, field_names.size()> m_root_members{};
+  bool m_root_indexed = true;
 };
 
 // A value of an action tree, read as the checks of the actions read it. A

@@ -6,10 +6,11 @@
 // Messages name the file and the picture or, for the JSON itself, the line
 // and column.
 //
-// The events come from RapidJSON's reader, iterative and validating UTF-8.
-// Whatever it refuses or cannot give exactly as nlohmann-json does (a syntax
-// error, a number it would round otherwise, a 0 byte it takes for the end,
-// an escaped lone low surrogate) is handed to nlohmann's parser: it reads the
+// The events come from RapidJSON's reader, iterative (nesting costs no
+// stack), each string checked for UTF-8 as it arrives. Whatever RapidJSON
+// refuses or cannot give exactly as nlohmann-json does (a syntax error, bytes
+// that are not UTF-8, a number it would round otherwise, a 0 byte it takes
+// for the end, an escaped lone low surrogate) is handed to nlohmann's parser: it reads the
 // bytes again from the start, passes over the events already delivered and
 // goes on from there, so that every message and every number is nlohmann's.
 // A pipe or a device cannot be read again: there nlohmann reads it all.
@@ -252,14 +253,44 @@ class outline_reader {
   rendition_memo m_renditions;   // the rendition of the action read last
 };
 
-// A string as nlohmann takes it: a \u escape of a lone low surrogate
-// (U+DC00 to U+DFFF) is refused there; RapidJSON writes it as the bytes
-// ED B0..BF, which no valid UTF-8 in the file can give.
-bool holds_lone_low_surrogate(const char* text, std::size_t length) {
-  const char* end = text + length;
-  for (const char* p = text; (p = static_cast<const char*>(std::memchr(p, 0xED, static_cast<std::size_t>(end - p)))) != nullptr; ++p)
-    if (end - p > 1 && (static_cast<unsigned char>(p[1]) & 0xF0) == 0xB0) return true;
-  return false;
+// Whether the bytes of a string as RapidJSON gives it are UTF-8 as nlohmann
+// takes it: well formed, no surrogates, nothing above U+10FFFF. Checking the
+// string read is the same as checking the file's bytes: its escapes give
+// well-formed UTF-8 but for a lone low surrogate (\uDC00 to \uDFFF), which
+// nlohmann refuses too and which comes out as the bytes ED B0..BF.
+bool rest_is_utf8(const unsigned char* p, const unsigned char* end) {
+  while (p != end) {
+    const unsigned char c = *p++;
+    if (c < 0x80) continue;
+    int more = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the bounds of the byte after the first
+    if (c >= 0xC2 && c <= 0xDF) {
+      more = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      more = 2;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      more = 3;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (end - p < more || *p < low || *p > high) return false;
+    for (int k = 1; k < more; ++k)
+      if (p[k] < 0x80 || p[k] > 0xBF) return false;
+    p += more;
+  }
+  return true;
+}
+
+// Most strings are ASCII: that much is looked at here.
+inline bool is_utf8(const char* text, std::size_t length) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  const unsigned char* const end = p + length;
+  while (p != end && *p < 0x80) ++p;
+  return p == end || rest_is_utf8(p, end);
 }
 
 // RapidJSON's events to the reader. A handler that returns false stops the
@@ -292,11 +323,11 @@ class rapidjson_events {
   }
   bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
   bool String(const char* text, rapidjson::SizeType length, bool) {
-    if (holds_lone_low_surrogate(text, length)) return false;
+    if (!is_utf8(text, length)) return false;
     return done((m_reader.string(text, length), true));
   }
   bool Key(const char* text, rapidjson::SizeType length, bool) {
-    if (holds_lone_low_surrogate(text, length)) return false;
+    if (!is_utf8(text, length)) return false;
     return done((m_reader.key(text, length), true));
   }
   bool StartObject() { return done((m_reader.open(true), true)); }
@@ -365,8 +396,8 @@ void read_pictures(byte_stream& bytes, const std::string& name, picture_sink& si
     bytes.skip_bom();
     rapidjson_events events(reader, bytes);
     rapidjson::Reader rapid;
-    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
-    const rapidjson::ParseResult result = rapid.Parse<flags>(bytes, events);
+    // Strings are checked for UTF-8 as they arrive (is_utf8), not by the reader.
+    const rapidjson::ParseResult result = rapid.Parse<rapidjson::kParseIterativeFlag>(bytes, events);
     if (!result.IsError() && bytes.at_end()) {
       reader.finish();
       return;
