@@ -39,15 +39,14 @@ class byte_stream {
     const char* next = m_reader ? m_reader->m_next : m_next;
     return m_base + static_cast<std::uint64_t>(next - m_data);
   }
-  // True when every byte of the stream has been handed out.
-  bool at_end() const { return m_next == m_limit && m_exhausted; }
   // "<name>:<line>:<column>" of a byte already handed out (line and column
   // from 1); the file is read again from its start to count the lines.
   std::string place(std::uint64_t offset) const;
 
   // --- The stream as RapidJSON's reader takes it (its stream concept) ---
-  // Peek gives the next byte, and 0 at the end; a 0 byte in the middle looks
-  // the same, which at_end tells apart. The window on the chunk ends in a 0.
+  // Peek gives the next byte, and 0 at the end (the window on the chunk ends
+  // in a 0); a 0 byte in the middle looks the same, and nlohmann too takes a
+  // 0 byte outside a string for the end.
   using Ch = char;
   Ch Peek() const { return *m_next; }
   Ch Take() {

@@ -9,8 +9,8 @@
 // The events come from RapidJSON's reader, iterative (nesting costs no
 // stack), each string checked for UTF-8 as it arrives. Whatever RapidJSON
 // refuses or cannot give exactly as nlohmann-json does (a syntax error, bytes
-// that are not UTF-8, a number it would round otherwise, a 0 byte it takes
-// for the end, an escaped lone low surrogate) is handed to nlohmann's parser: it reads the
+// that are not UTF-8, a number it would round otherwise, an escaped lone low
+// surrogate) is handed to nlohmann's parser: it reads the
 // bytes again from the start, passes over the events already delivered and
 // goes on from there, so that every message and every number is nlohmann's.
 // A pipe or a device cannot be read again: there nlohmann reads it all.
@@ -398,7 +398,9 @@ void read_pictures(byte_stream& bytes, const std::string& name, picture_sink& si
     rapidjson::Reader rapid;
     // Strings are checked for UTF-8 as they arrive (is_utf8), not by the reader.
     const rapidjson::ParseResult result = rapid.Parse<rapidjson::kParseIterativeFlag>(bytes, events);
-    if (!result.IsError() && bytes.at_end()) {
+    // Both libraries end the text at a 0 byte outside a string, so a parse
+    // that ends well ends where nlohmann's would.
+    if (!result.IsError()) {
       reader.finish();
       return;
     }
