@@ -26,15 +26,11 @@ class prepared_action {
  public:
   enum class kind : std::uint8_t { none, polyline, polygon, float_polygon, polytriangle, dot, arc, other };
 
-  prepared_action() = default;
-  // An action that runs the function.
-  prepared_action(std::function<void(HT_Renderer_Data&)> run)  // NOLINT: a function is an action
-      : m_kind(kind::other), m_other(std::move(run)) {}
-
   void operator()(HT_Renderer_Data& device) const;
   explicit operator bool() const { return m_kind != kind::none; }
 
-  // Filled by the preparation.
+  // Filled by the preparation (prepare_action_into); m_other runs the
+  // image actions.
   kind m_kind = kind::none;
   HT_Smart_Pointer<HT_Rendition> m_rendition;
   std::vector<HT_DCI_Point> m_points;
