@@ -1,6 +1,9 @@
 // Band delivery of a shared image from a pixel source (see source_image.h):
 // the rows and columns a request selects, the pixel format it asks for, the
-// clip polygon and transparency, one band at a time.
+// clip polygon and transparency, one band at a time. Each row is filled in
+// place by whole-row steps (read, select columns, judge transparency, lay
+// over white, write the format); an opaque RGBA row of every column is read
+// by the source straight into the band.
 #include "host/source_image.h"
 
 #include <algorithm>
@@ -245,7 +248,7 @@ HT_Band* HT_Source_Shared_Image::deliver(HT_Band_Request& q) {
       continue;
     }
     m_source->read_row(static_cast<std::int32_t>(source_row), m_row.data());
-    HT_Image_Pixel* px = m_row.data() + sx0;
+    HT_Image_Pixel* px = m_row.data() + (columns > 0 ? sx0 : 0);
     if (!every_column) {
       for (std::size_t k = 0; k < n; ++k) m_pixels[k] = m_row[static_cast<std::size_t>(m_columns[k])];
       px = m_pixels.data();

@@ -137,6 +137,8 @@ const std::vector<text_case> text_cases = {
   {"UTF-8 in a key",           picture(R"({"op":"dot","point":[1,2],"縦":"\u00e9)" "\xF0\x9F\x98\x80" R"("})"), "complete"},
   {"control character",        picture(R"({"op":"dot","point":[1,2],"x":")" "\x01" R"("})"), "t.json:1:"},
   {"number overflow",          picture(R"({"op":"arc","center":[0,0],"radii":[5,5],"start":1e400,"end":1})"), "number overflow"},
+  // Within the exponents RapidJSON takes itself, but beyond a double.
+  {"number overflow, small exponent", picture(R"({"op":"arc","center":[0,0],"radii":[5,5],"start":1.8e308,"end":1})"), "number overflow parsing '1.8e308'"},
   {"zero to a huge power",     picture(R"({"op":"arc","center":[0,0],"radii":[5,5],"start":0e400,"end":1})"), "complete"},
   {"long zero to a huge power", picture(R"({"op":"arc","center":[0,0],"radii":[5,5],"start":0.000000000000000000001e320,"end":1})"), "complete"},
   {"integer above 64 bits",    picture(R"({"op":"dot","point":[18446744073709551616,2]})"), "expected an integer"},
