@@ -31,8 +31,9 @@ struct transcript_sink final : tvk3_plot::picture_sink {
     add(&a.m_rotation, sizeof a.m_rotation);
     if (a.m_color) add(&*a.m_color, sizeof *a.m_color);
     if (const HT_Rendition* r = a.m_rendition.get()) {
-      const int numbers[] = {r->color().r, r->color().g, r->color().b, r->color_index(), r->line_weight(),
-                             r->line_pattern(), r->fill_pattern(), r->fill_flags()};
+      const int numbers[] = {r->color().r,      r->color().g,     r->color().b,
+                             r->color_index(),  r->line_weight(), r->line_pattern(),
+                             r->fill_pattern(), r->fill_flags()};
       add(numbers, sizeof numbers);
     }
     text += "\n";
@@ -66,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const std::string rapid = read(bytes, tvk3_plot::json_parser::rapidjson);
   const std::string reference = read(bytes, tvk3_plot::json_parser::nlohmann);
-  tvk3_fuzz::require(rapid == reference, "RapidJSON reads as nlohmann does", rapid + "\n--- nlohmann:\n" + reference);
+  tvk3_fuzz::require(rapid == reference, "RapidJSON reads as nlohmann does",
+                     rapid + "\n--- nlohmann:\n" + reference);
   return 0;
 }

@@ -4,8 +4,8 @@
 // only: both platforms compute the same pixels.
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 

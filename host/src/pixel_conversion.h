@@ -59,7 +59,8 @@ inline void over_white_row(HT_Image_Pixel* row, std::size_t n) {
   constexpr std::size_t run = 64;  // pixels tested together
   for (std::size_t from = 0; from < n; from += run) {
     const std::size_t to = n - from < run ? n : from + run;
-    std::uint64_t all[4] = {~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0}};
+    std::uint64_t all[4] = {~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0},
+                            ~std::uint64_t{0}};
     std::size_t k = from;
     for (; k + 8 <= to; k += 8) {
       std::uint64_t v[4];

@@ -229,8 +229,8 @@ HT_Band* HT_Source_Shared_Image::deliver(HT_Band_Request& q) {
   // transparent, not two colours): then an RGBA row is the source row.
   const bool plain = !clip.active() && !transparent_background && !two_colour;
   // The source row can be read straight into the band.
-  const bool straight = plain && bytes_per_pixel == 4 && every_column && sx0 == 0 &&
-                        columns == m_source->width();
+  const bool straight =
+      plain && bytes_per_pixel == 4 && every_column && sx0 == 0 && columns == m_source->width();
   if (!plain) m_transparent.resize(static_cast<std::size_t>(columns));
   const HT_Image_Pixel ink_color{q.color_b.r, q.color_b.g, q.color_b.b, 255};
   const HT_Image_Pixel paper_color{q.color_a.r, q.color_a.g, q.color_a.b, 255};
@@ -250,7 +250,8 @@ HT_Band* HT_Source_Shared_Image::deliver(HT_Band_Request& q) {
     m_source->read_row(static_cast<std::int32_t>(source_row), m_row.data());
     HT_Image_Pixel* px = m_row.data() + (columns > 0 ? sx0 : 0);
     if (!every_column) {
-      for (std::size_t k = 0; k < n; ++k) m_pixels[k] = m_row[static_cast<std::size_t>(m_columns[k])];
+      for (std::size_t k = 0; k < n; ++k)
+        m_pixels[k] = m_row[static_cast<std::size_t>(m_columns[k])];
       px = m_pixels.data();
     }
     // What is transparent, judged on the pixels as the source gave them.
@@ -258,8 +259,8 @@ HT_Band* HT_Source_Shared_Image::deliver(HT_Band_Request& q) {
       for (std::size_t k = 0; k < n; ++k) {
         bool transparent = false;
         if (clip.active()) {
-          const auto cx = static_cast<double>(every_column ? sx0 + static_cast<std::int64_t>(k)
-                                                           : m_columns[k]);
+          const auto cx =
+              static_cast<double>(every_column ? sx0 + static_cast<std::int64_t>(k) : m_columns[k]);
           const auto ry = static_cast<double>(source_row);
           transparent = !clip.inside(t[0][0] * cx + t[1][0] * ry + t[2][0],
                                      t[0][1] * cx + t[1][1] * ry + t[2][1]);
@@ -283,9 +284,9 @@ HT_Band* HT_Source_Shared_Image::deliver(HT_Band_Request& q) {
         std::memset(out, 0, static_cast<std::size_t>(stride));
         for (std::size_t k = 0; k < n; ++k) {
           const unsigned char c = plain ? 0 : m_transparent[k];
-          const bool ink = c == 2 || (c == 0 && tarvex::dithered_ink(grey_of(px[k]),
-                                                                      static_cast<std::int64_t>(k),
-                                                                      first + i));
+          const bool ink =
+              c == 2 || (c == 0 && tarvex::dithered_ink(grey_of(px[k]),
+                                                        static_cast<std::int64_t>(k), first + i));
           if (ink) out[k >> 3] = static_cast<unsigned char>(out[k >> 3] | (0x80 >> (k & 7)));
         }
         break;
@@ -309,7 +310,10 @@ HT_Band* HT_Source_Shared_Image::deliver(HT_Band_Request& q) {
         }
         for (std::size_t k = 0; k < n; ++k) {
           const unsigned char c = m_transparent[k];
-          const HT_Image_Pixel o = c == 0 ? px[k] : c == 1 ? marker : c == 2 ? ink_color : paper_color;
+          const HT_Image_Pixel o = c == 0   ? px[k]
+                                   : c == 1 ? marker
+                                   : c == 2 ? ink_color
+                                            : paper_color;
           std::memcpy(out + k * 4, &o, 4);
         }
         break;

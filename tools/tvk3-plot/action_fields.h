@@ -35,7 +35,8 @@ struct action_fields {
     if (v.is_number_unsigned() && v.as_uint64() > std::numeric_limits<std::int32_t>::max())
       wrong(key, "an integer in the 32-bit range");
     const std::int64_t n = v.as_int64();
-    if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max())
+    if (n < std::numeric_limits<std::int32_t>::min() ||
+        n > std::numeric_limits<std::int32_t>::max())
       wrong(key, "an integer in the 32-bit range");
     return static_cast<std::int32_t>(n);
   }

@@ -9,7 +9,8 @@ bool action_tree::same_value(std::uint32_t a, const action_tree& other, std::uin
   for (std::uint32_t k = 0; k < count; ++k) {
     const value_node& x = m_nodes[a + k];
     const value_node& y = other.m_nodes[b + k];
-    if (x.kind != y.kind || x.key != y.key || x.size != y.size || x.end - a != y.end - b) return false;
+    if (x.kind != y.kind || x.key != y.key || x.size != y.size || x.end - a != y.end - b)
+      return false;
     if (x.kind == value_kind::string) {
       if (text(x) != other.text(y)) return false;
     } else if (x.bits != y.bits) {
@@ -50,14 +51,17 @@ std::uint64_t value_ref::as_uint64() const {
 double value_ref::as_double() const {
   const value_node& n = node();
   switch (n.kind) {
-    case value_kind::integer: return static_cast<double>(static_cast<std::int64_t>(n.bits));
-    case value_kind::unsigned_integer: return static_cast<double>(n.bits);
+    case value_kind::integer:
+      return static_cast<double>(static_cast<std::int64_t>(n.bits));
+    case value_kind::unsigned_integer:
+      return static_cast<double>(n.bits);
     case value_kind::floating: {
       double d;
       std::memcpy(&d, &n.bits, sizeof d);
       return d;
     }
-    default: return 0.0;
+    default:
+      return 0.0;
   }
 }
 

@@ -59,13 +59,40 @@ enum class field : std::uint8_t {
 
 // The key of each field as the file spells it, in the order of the enum.
 inline constexpr std::array<std::string_view, 35> field_names = {
-    "",          "op",          "points",         "rendition",      "color",
-    "float",     "point",       "center",         "radii",          "start",
-    "end",       "rotation",    "kind",           "file",           "generator",
-    "fill",      "bitonal_format", "depth",       "pixel_kind",     "color_count",
-    "transparent_background", "alternate_mode", "clip",        "index",
-    "contrast_color", "contrast_index", "line_weight", "line_ends", "line_join",
-    "line_pattern", "pattern_flag", "pattern_scale", "fill_pattern", "fill_flags",
+    "",
+    "op",
+    "points",
+    "rendition",
+    "color",
+    "float",
+    "point",
+    "center",
+    "radii",
+    "start",
+    "end",
+    "rotation",
+    "kind",
+    "file",
+    "generator",
+    "fill",
+    "bitonal_format",
+    "depth",
+    "pixel_kind",
+    "color_count",
+    "transparent_background",
+    "alternate_mode",
+    "clip",
+    "index",
+    "contrast_color",
+    "contrast_index",
+    "line_weight",
+    "line_ends",
+    "line_join",
+    "line_pattern",
+    "pattern_flag",
+    "pattern_scale",
+    "fill_pattern",
+    "fill_flags",
     "contour_clip",
 };
 static_assert(field_names.size() == static_cast<std::size_t>(field::contour_clip) + 1);
@@ -79,51 +106,95 @@ inline field field_of(const char* key, std::size_t length) {
   const char first = key[0];
   field f = field::other;
   switch (length) {
-    case 2: f = field::op; break;
-    case 3: f = field::end; break;
+    case 2:
+      f = field::op;
+      break;
+    case 3:
+      f = field::end;
+      break;
     case 4:
-      f = first == 'k' ? field::kind : first == 'c' ? field::clip : key[3] == 'e' ? field::file : field::fill;
+      f = first == 'k'    ? field::kind
+          : first == 'c'  ? field::clip
+          : key[3] == 'e' ? field::file
+                          : field::fill;
       break;
     case 5:
       switch (first) {
-        case 'c': f = field::color; break;
-        case 'f': f = field::float_flag; break;
-        case 'p': f = field::point; break;
-        case 'r': f = field::radii; break;
-        case 's': f = field::start; break;
-        case 'd': f = field::depth; break;
-        case 'i': f = field::index; break;
-        default: break;
+        case 'c':
+          f = field::color;
+          break;
+        case 'f':
+          f = field::float_flag;
+          break;
+        case 'p':
+          f = field::point;
+          break;
+        case 'r':
+          f = field::radii;
+          break;
+        case 's':
+          f = field::start;
+          break;
+        case 'd':
+          f = field::depth;
+          break;
+        case 'i':
+          f = field::index;
+          break;
+        default:
+          break;
       }
       break;
-    case 6: f = first == 'p' ? field::points : field::center; break;
-    case 8: f = field::rotation; break;
+    case 6:
+      f = first == 'p' ? field::points : field::center;
+      break;
+    case 8:
+      f = field::rotation;
+      break;
     case 9:
-      f = first == 'r' ? field::rendition
-          : first == 'g' ? field::generator
+      f = first == 'r'    ? field::rendition
+          : first == 'g'  ? field::generator
           : key[5] == 'e' ? field::line_ends
                           : field::line_join;
       break;
-    case 10: f = first == 'p' ? field::pixel_kind : field::fill_flags; break;
-    case 11: f = first == 'c' ? field::color_count : field::line_weight; break;
+    case 10:
+      f = first == 'p' ? field::pixel_kind : field::fill_flags;
+      break;
+    case 11:
+      f = first == 'c' ? field::color_count : field::line_weight;
+      break;
     case 12:
       switch (first) {
-        case 'l': f = field::line_pattern; break;
-        case 'p': f = field::pattern_flag; break;
-        case 'f': f = field::fill_pattern; break;
-        case 'c': f = field::contour_clip; break;
-        default: break;
+        case 'l':
+          f = field::line_pattern;
+          break;
+        case 'p':
+          f = field::pattern_flag;
+          break;
+        case 'f':
+          f = field::fill_pattern;
+          break;
+        case 'c':
+          f = field::contour_clip;
+          break;
+        default:
+          break;
       }
       break;
-    case 13: f = field::pattern_scale; break;
+    case 13:
+      f = field::pattern_scale;
+      break;
     case 14:
-      f = first == 'b' ? field::bitonal_format
-          : first == 'a' ? field::alternate_mode
+      f = first == 'b'    ? field::bitonal_format
+          : first == 'a'  ? field::alternate_mode
           : key[9] == 'c' ? field::contrast_color
                           : field::contrast_index;
       break;
-    case 22: f = field::transparent_background; break;
-    default: return field::other;
+    case 22:
+      f = field::transparent_background;
+      break;
+    default:
+      return field::other;
   }
   const std::string_view name = name_of(f);
   if (name.size() != length) return field::other;
@@ -131,7 +202,6 @@ inline field field_of(const char* key, std::size_t length) {
     if (name[i] != key[i]) return field::other;
   return name[0] == first ? f : field::other;
 }
-
 
 enum class value_kind : std::uint8_t {
   null,
@@ -193,7 +263,8 @@ class action_tree {
   // Makes the member at `at` of the root one of another key, which is not looked up.
   void forget_root_member(std::uint32_t at) {
     const field key = m_nodes[at].key;
-    if (m_root_members[static_cast<std::size_t>(key)] == at) m_root_members[static_cast<std::size_t>(key)] = 0;
+    if (m_root_members[static_cast<std::size_t>(key)] == at)
+      m_root_members[static_cast<std::size_t>(key)] = 0;
     m_nodes[at].key = field::other;
   }
   void add_string(field key, const char* text, std::size_t length) {

@@ -120,12 +120,12 @@ class byte_stream {
   bool m_rereadable = false;
   bool m_exhausted = false;  // the file or text has nothing more
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> m_file{nullptr, &std::fclose};
-  std::vector<char> m_buffer;     // the end of the chunk before, the chunk and a 0
-  const char* m_kept = nullptr;   // where the bytes kept from the chunk before begin
-  char* m_data = nullptr;         // the current chunk
-  const char* m_next = nullptr;   // its next byte to hand out
-  const char* m_limit = nullptr;  // its end
-  std::uint64_t m_base = 0;       // offset of m_data[0] in the stream
+  std::vector<char> m_buffer;       // the end of the chunk before, the chunk and a 0
+  const char* m_kept = nullptr;     // where the bytes kept from the chunk before begin
+  char* m_data = nullptr;           // the current chunk
+  const char* m_next = nullptr;     // its next byte to hand out
+  const char* m_limit = nullptr;    // its end
+  std::uint64_t m_base = 0;         // offset of m_data[0] in the stream
   const input* m_reader = nullptr;  // the input being read, which holds the place
 };
 

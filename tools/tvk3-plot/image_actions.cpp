@@ -21,7 +21,6 @@
 namespace tvk3_plot {
 namespace {
 
-
 std::string image_folder;
 bool image_files_allowed = true;
 std::function<void(int, int)> band_observer;
@@ -76,8 +75,10 @@ void need_one_of(const field_reader& in, const value_ref& action,
   std::size_t i = 0;
   for (const field key : keys) {
     given += action.contains(key) ? 1 : 0;
-    names += std::string(i == 0 ? "" : i + 1 == keys.size() ? " and " : ", ") + "\"" +
-             std::string(name_of(key)) + "\"";
+    names += std::string(i == 0                 ? ""
+                         : i + 1 == keys.size() ? " and "
+                                                : ", ") +
+             "\"" + std::string(name_of(key)) + "\"";
     ++i;
   }
   if (given != 1) in.refuse("give one of " + names + (given > 1 ? ", not more" : ""));
@@ -161,8 +162,8 @@ std::vector<unsigned char> buffer_rows(const HT_Pixel_Source& source, buffer_kin
   return bytes;
 }
 
-std::function<void(HT_Renderer_Data&)> prepare_buffer_image(const field_reader& in, const value_ref& action,
-                                     const HT_Smart_Pointer<HT_Rendition>& r) {
+std::function<void(HT_Renderer_Data&)> prepare_buffer_image(
+    const field_reader& in, const value_ref& action, const HT_Smart_Pointer<HT_Rendition>& r) {
   const std::string kind_name = in.text(in.need(action, field::kind), "kind");
   buffer_kind kind;
   if (kind_name == "bitonal")
@@ -227,8 +228,9 @@ std::function<void(HT_Renderer_Data&)> prepare_buffer_image(const field_reader& 
 
 // --- "shared_image" ---------------------------------------------------------------
 
-std::function<void(HT_Renderer_Data&)> prepare_shared_image(const field_reader& in, const value_ref& action,
-                                     HT_Smart_Pointer<HT_Rendition> r) {
+std::function<void(HT_Renderer_Data&)> prepare_shared_image(const field_reader& in,
+                                                            const value_ref& action,
+                                                            HT_Smart_Pointer<HT_Rendition> r) {
   const bool is_float = in.boolean_or(action, field::float_flag, false);
   HT_DCI_Point point;
   HT_Point float_point;
@@ -267,9 +269,9 @@ std::function<void(HT_Renderer_Data&)> prepare_shared_image(const field_reader& 
   }
 
   need_one_of(in, action, {field::file, field::generator});
-  std::shared_ptr<const HT_Pixel_Source> source = action.contains(field::file)
-                                                      ? open_file(in, action.at(field::file))
-                                                      : open_generator(in, action.at(field::generator));
+  std::shared_ptr<const HT_Pixel_Source> source =
+      action.contains(field::file) ? open_file(in, action.at(field::file))
+                                   : open_generator(in, action.at(field::generator));
   auto image = std::make_shared<HT_Source_Shared_Image>(std::move(source), settings);
   return [=](HT_Renderer_Data& d) {
     image->set_band_observer(band_observer);

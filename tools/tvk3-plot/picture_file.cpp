@@ -16,6 +16,8 @@
 // A pipe or a device cannot be read again: there nlohmann reads it all.
 #include "picture_file.h"
 
+#include <rapidjson/reader.h>
+
 #include <cerrno>
 #include <clocale>
 #include <cmath>
@@ -24,8 +26,6 @@
 #include <cstring>
 #include <string_view>
 #include <vector>
-
-#include <rapidjson/reader.h>
 
 #include "action_builder.h"
 #include "byte_stream.h"
@@ -117,8 +117,7 @@ class outline_reader {
   void open(bool object) {
     if (++m_depth > max_json_nesting)
       throw usage_error{m_bytes.place(m_bytes.consumed() - m_bracket_distance) +
-                        ": nested more than " + std::to_string(max_json_nesting) +
-                        " levels deep"};
+                        ": nested more than " + std::to_string(max_json_nesting) + " levels deep"};
     if (m_action.building()) {
       m_action.open(object);
       return;
@@ -356,22 +355,29 @@ class nlohmann_events {
 
   bool null() { return pass() || (m_reader.null(), true); }
   bool boolean(bool value) { return pass() || (m_reader.boolean(value), true); }
-  bool number_integer(json::number_integer_t value) { return pass() || (m_reader.integer(value), true); }
+  bool number_integer(json::number_integer_t value) {
+    return pass() || (m_reader.integer(value), true);
+  }
   bool number_unsigned(json::number_unsigned_t value) {
     return pass() || (m_reader.unsigned_integer(value), true);
   }
   bool number_float(json::number_float_t value, const json::string_t&) {
     return pass() || (m_reader.floating(value), true);
   }
-  bool string(json::string_t& value) { return pass() || (m_reader.string(value.data(), value.size()), true); }
+  bool string(json::string_t& value) {
+    return pass() || (m_reader.string(value.data(), value.size()), true);
+  }
   bool binary(json::binary_t&) { return pass() || (m_reader.null(), true); }  // not in JSON text
   bool start_object(std::size_t) { return pass() || (m_reader.open(true), true); }
   bool start_array(std::size_t) { return pass() || (m_reader.open(false), true); }
   bool end_object() { return pass() || (m_reader.close(), true); }
   bool end_array() { return pass() || (m_reader.close(), true); }
-  bool key(json::string_t& name) { return pass() || (m_reader.key(name.data(), name.size()), true); }
+  bool key(json::string_t& name) {
+    return pass() || (m_reader.key(name.data(), name.size()), true);
+  }
 
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) {
+  bool parse_error(std::size_t position, const std::string&,
+                   const nlohmann::detail::exception& error) {
     // The parser counts the bytes it has read: the offending one is the last.
     m_reader.syntax_error(position > 0 ? position - 1 : 0, parser_reason(error.what()));
   }
@@ -397,7 +403,8 @@ void read_pictures(byte_stream& bytes, const std::string& name, picture_sink& si
     rapidjson_events events(reader, bytes);
     rapidjson::Reader rapid;
     // Strings are checked for UTF-8 as they arrive (is_utf8), not by the reader.
-    const rapidjson::ParseResult result = rapid.Parse<rapidjson::kParseIterativeFlag>(bytes, events);
+    const rapidjson::ParseResult result =
+        rapid.Parse<rapidjson::kParseIterativeFlag>(bytes, events);
     // Both libraries end the text at a 0 byte outside a string, so a parse
     // that ends well ends where nlohmann's would.
     if (!result.IsError()) {
