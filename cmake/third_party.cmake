@@ -9,6 +9,18 @@ foreach(dir nlohmann CLI rapidjson)
   endif()
   file(COPY /usr/include/${dir} DESTINATION ${TVK3_THIRD_PARTY_INCLUDE})
 endforeach()
+# RapidJSON 1.1.0 tests its stack's room as `top + n > end`, which adds to a
+# null pointer before the first allocation (undefined behaviour, which the
+# sanitizers report); later RapidJSON compares the room left instead, as here.
+set(_rapidjson_stack ${TVK3_THIRD_PARTY_INCLUDE}/rapidjson/internal/stack.h)
+file(READ ${_rapidjson_stack} _stack_text)
+string(REPLACE "if (RAPIDJSON_UNLIKELY(stackTop_ + sizeof(T) * count > stackEnd_))"
+               "if (RAPIDJSON_UNLIKELY(sizeof(T) * count > static_cast<size_t>(stackEnd_ - stackTop_)))"
+               _stack_fixed "${_stack_text}")
+if(_stack_fixed STREQUAL _stack_text AND NOT _stack_text MATCHES "stackEnd_ - stackTop_")
+  message(FATAL_ERROR "RapidJSON's stack test is not where cmake/third_party.cmake expects it")
+endif()
+file(WRITE ${_rapidjson_stack} "${_stack_fixed}")
 # stb_image decodes image files in the host; stb_image_write makes the test images.
 foreach(header stb_image.h stb_image_write.h)
   if(EXISTS /usr/include/stb/${header})
