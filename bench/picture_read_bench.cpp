@@ -1,15 +1,22 @@
-// Speed of tvk3-plot's picture reader against the parser's own speed: for a
+// Speed of tvk3-plot's picture reader against the parsers' own speed: for a
 // picture file, the median of several runs of
-//   parse-only  the JSON parser's events over the file, handled by nothing
+//   rapidjson   RapidJSON's reader over the file with a handler that keeps
+//               nothing: as the picture reader runs it (iterative, over the
+//               same chunked stream; the reader checks UTF-8 itself), and in
+//               its default mode over its own FileReadStream
+//   nlohmann    nlohmann's parser's events over the file, handled by nothing
 //   read        the streaming picture reader, every action checked and
 //               prepared (what tvk3-plot does besides drawing)
-// and their ratio. picture_read_bench FILE [RUNS]
+// and the ratios of the read to them. picture_read_bench FILE [RUNS]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <rapidjson/filereadstream.h>
+#include <rapidjson/reader.h>
 #include <string>
 #include <vector>
 
@@ -38,6 +45,11 @@ struct null_events {
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
     return false;
   }
+};
+
+// RapidJSON's events, kept by nothing.
+struct rapidjson_null_events : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, rapidjson_null_events> {
+  bool Default() { return true; }
 };
 
 // Counts what the reader hands on, so that nothing is optimised away.
@@ -70,6 +82,22 @@ int main(int argc, char** argv) {
   const std::string path = argv[1];
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   try {
+    const double rapid = median_seconds(runs, [&] {
+      tvk3_plot::byte_stream bytes = tvk3_plot::byte_stream::open_file(path);
+      rapidjson_null_events events;
+      rapidjson::Reader reader;
+      if (reader.Parse<rapidjson::kParseIterativeFlag>(bytes, events).IsError())
+        throw tvk3_plot::usage_error{path + ": not JSON"};
+    });
+    const double rapid_default = median_seconds(runs, [&] {
+      std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+      if (!file) throw tvk3_plot::usage_error{"cannot read " + path};
+      std::vector<char> buffer(1 << 16);
+      rapidjson::FileReadStream stream(file.get(), buffer.data(), buffer.size());
+      rapidjson_null_events events;
+      rapidjson::Reader reader;
+      if (reader.Parse(stream, events).IsError()) throw tvk3_plot::usage_error{path + ": not JSON"};
+    });
     const double parse = median_seconds(runs, [&] {
       tvk3_plot::byte_stream bytes = tvk3_plot::byte_stream::open_file(path);
       null_events events;
@@ -83,8 +111,9 @@ int main(int argc, char** argv) {
       actions = sink.actions;
     });
     std::printf(
-        "%s: %ld actions, parse-only %.3f s, read %.3f s, read/parse %.2f (medians of %d)\n",
-        path.c_str(), actions, parse, read, read / parse, runs);
+        "%s: %ld actions (medians of %d): rapidjson null handler %.3f s (default mode %.3f s), "
+        "nlohmann null handler %.3f s, read %.3f s; read/rapidjson %.2f, read/nlohmann %.2f\n",
+        path.c_str(), actions, runs, rapid, rapid_default, parse, read, read / rapid, read / parse);
   } catch (const tvk3_plot::usage_error& e) {
     std::fprintf(stderr, "picture_read_bench: %s\n", e.message.c_str());
     return 2;

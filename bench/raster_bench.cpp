@@ -4,6 +4,9 @@
 // baseline, and a whole A0 page at 600 dpi as a shared image through the RGB
 // worker with the peak memory of the process. Output goes to a channel that
 // discards the bytes. The ratios to the memcpy baseline are what matter.
+// For the host's shared images: the bands of an A0 page of the "drawing"
+// generator as the host delivers them (no driver), beside a memcpy of the
+// same page's bytes band by band.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -20,7 +23,9 @@
 #include "host/class_factory.h"
 #include "host/plotter_io.h"
 #include "host/rendition.h"
+#include "host/image_sources.h"
 #include "host/shared_image.h"
+#include "host/source_image.h"
 #include "platform/platform.h"
 #include "runtime/module_instance.h"
 
@@ -242,6 +247,54 @@ void BM_Shared_Image_Page(benchmark::State& state) {
   state.counters["job_MB"] = static_cast<double>(host.bytes()) / (1024.0 * 1024.0);
 }
 
+// The host's side of a shared A0 page at 600 dpi: every band of the
+// generator "drawing:WxH:42" fetched in RGBA as the RGB worker asks for it
+// (bands of band_rows rows), and given back.
+constexpr int band_rows = 64;
+
+void BM_Host_Shared_Image_Bands(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  HT_Source_Shared_Image image(
+      HD_Create_Generator("drawing:" + std::to_string(width) + "x" + std::to_string(height) + ":42"),
+      HT_Source_Image_Settings{});
+  const HT_Image_Description& d = image.image()->description;
+  for (auto _ : state) {
+    for (int first = 0; first < height; first += band_rows) {
+      HT_Band_Request q;
+      q.format_code = HT_BAND_FORMAT_RGBA32;
+      q.depth = 8;
+      q.source_x0 = 0;
+      q.source_x1 = width - 1;
+      q.band_rectangle = {0, width - 1, first, std::min(height, first + band_rows)};
+      HT_Band* band = d.fetch(&q, d.user_data, d.fetch_context);
+      benchmark::DoNotOptimize(band->pixels);
+      d.release(band, d.user_data, d.fetch_context);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(width) * height);
+  state.SetBytesProcessed(state.iterations() * 4L * width * height);
+}
+
+// Its baseline: the same page's bytes copied band by band into one band buffer.
+void BM_Memcpy_Page_Bands(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  const std::size_t band_bytes = std::size_t{4} * static_cast<std::size_t>(width) * band_rows;
+  std::vector<unsigned char> source(band_bytes, 255), band(band_bytes);
+  for (auto _ : state) {
+    for (int first = 0; first < height; first += band_rows) {
+      const std::size_t bytes =
+          std::size_t{4} * static_cast<std::size_t>(width) * static_cast<std::size_t>(std::min(band_rows, height - first));
+      std::memcpy(band.data(), source.data(), bytes);
+      benchmark::DoNotOptimize(band.data());
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(width) * height);
+  state.SetBytesProcessed(state.iterations() * 4L * width * height);
+}
+
 BENCHMARK(BM_Memcpy_Row);
 BENCHMARK(BM_Raster_Row)->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
 BENCHMARK(BM_PackBits)->Arg(0)->Arg(1);
@@ -251,6 +304,8 @@ BENCHMARK(BM_Shared_Image_Page)
     ->Args({19866, 28087})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(BM_Host_Shared_Image_Bands)->Args({4966, 7021})->Args({19866, 28087})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memcpy_Page_Bands)->Args({4966, 7021})->Args({19866, 28087})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

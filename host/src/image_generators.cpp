@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,11 @@ std::uint64_t split_mix(std::uint64_t& state) {
 }
 
 // Red grows across the image, green down it, blue falls along the diagonal.
+// Every generator's pixels are opaque.
 class gradient_source final : public HT_Pixel_Source {
  public:
   using HT_Pixel_Source::HT_Pixel_Source;
+  bool opaque() const override { return true; }
   void read_row(std::int32_t y, HT_Image_Pixel* out) const override {
     const std::int64_t w = width(), h = height();
     const auto green = static_cast<std::uint8_t>(h > 1 ? y * 255 / (h - 1) : 0);
@@ -46,6 +49,7 @@ class checker_source final : public HT_Pixel_Source {
  public:
   checker_source(std::int32_t w, std::int32_t h, std::int32_t cell)
       : HT_Pixel_Source(w, h), m_cell(cell) {}
+  bool opaque() const override { return true; }
   void read_row(std::int32_t y, HT_Image_Pixel* out) const override {
     const std::int32_t row_cell = y / m_cell;
     for (std::int32_t x = 0; x < width(); ++x) {
@@ -63,6 +67,7 @@ class noise_source final : public HT_Pixel_Source {
  public:
   noise_source(std::int32_t w, std::int32_t h, std::uint32_t seed)
       : HT_Pixel_Source(w, h), m_seed(seed) {}
+  bool opaque() const override { return true; }
   void read_row(std::int32_t y, HT_Image_Pixel* out) const override {
     std::uint64_t state =
         (static_cast<std::uint64_t>(m_seed) << 32) ^ static_cast<std::uint32_t>(y);
@@ -84,6 +89,7 @@ class drawing_source final : public HT_Pixel_Source {
  public:
   drawing_source(std::int32_t w, std::int32_t h, std::uint32_t seed);
   void read_row(std::int32_t y, HT_Image_Pixel* out) const override;
+  bool opaque() const override { return true; }
 
  private:
   struct area {  // a filled rectangle, both ends included
@@ -103,7 +109,13 @@ class drawing_source final : public HT_Pixel_Source {
                     std::uint8_t grey) {
     from = std::max<std::int64_t>(from, 0);
     to = std::min<std::int64_t>(to, w - 1);
-    for (std::int64_t x = from; x <= to; ++x) out[x] = {grey, grey, grey, 255};
+    // Four pixels a store where the run is long enough.
+    const HT_Image_Pixel p{grey, grey, grey, 255};
+    unsigned char block[4 * sizeof p];
+    for (std::size_t i = 0; i < 4; ++i) std::memcpy(block + i * sizeof p, &p, sizeof p);
+    std::int64_t x = from;
+    for (; x + 4 <= to + 1; x += 4) std::memcpy(static_cast<void*>(out + x), block, sizeof block);
+    for (; x <= to; ++x) out[x] = p;
   }
 
   std::vector<area> m_areas;
@@ -180,7 +192,10 @@ drawing_source::drawing_source(std::int32_t w, std::int32_t h, std::uint32_t see
 
 void drawing_source::read_row(std::int32_t y, HT_Image_Pixel* out) const {
   const std::int32_t w = width();
-  std::fill(out, out + w, white);
+  // Paper: white is every bit set, so the row is filled as bytes.
+  static_assert(sizeof(HT_Image_Pixel) == 4 && white.r == 255 && white.g == 255 && white.b == 255 &&
+                white.a == 255);
+  std::memset(static_cast<void*>(out), 0xFF, static_cast<std::size_t>(w) * sizeof(HT_Image_Pixel));
   for (const area& a : m_areas)
     if (y >= a.y0 && y <= a.y1) paint(out, a.x0, a.x1, w, a.grey);
   for (const line& l : m_lines) {

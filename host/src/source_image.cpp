@@ -1,6 +1,9 @@
 // Band delivery of a shared image from a pixel source (see source_image.h):
 // the rows and columns a request selects, the pixel format it asks for, the
-// clip polygon and transparency, one band at a time.
+// clip polygon and transparency, one band at a time. Each row is filled in
+// place by whole-row steps (read, select columns, judge transparency, lay
+// over white, write the format); an opaque RGBA row of every column is read
+// by the source straight into the band.
 #include "host/source_image.h"
 
 #include <algorithm>
@@ -104,14 +107,6 @@ std::function<bool()>& cancel_query() {
   static std::function<bool()> query;
   return query;
 }
-
-// What one delivered pixel is: transparent, or paper or ink of a two-colour
-// image, or a colour.
-struct pixel_class {
-  bool transparent = false;
-  bool ink = false;
-  HT_Image_Pixel color;
-};
 
 }  // namespace
 
@@ -227,6 +222,28 @@ HT_Band* HT_Source_Shared_Image::deliver(HT_Band_Request& q) {
   }
   const double* t[3] = {d.transform[0], d.transform[1], d.transform[2]};
 
+  // The source columns of the band: every one from sx0 when the factor is 1
+  // (the row is taken as it is), otherwise those the factor selects.
+  const bool every_column = f == 1.0;
+  if (!every_column) {
+    m_columns.resize(static_cast<std::size_t>(columns));
+    for (std::int64_t k = 0; k < columns; ++k)
+      m_columns[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(sx0 + step_offset(k, f));
+    m_pixels.resize(static_cast<std::size_t>(columns));
+  }
+  // Whether each pixel is only its colour over white (no clip, nothing
+  // transparent, not two colours): then an RGBA row is the source row.
+  const bool plain = !clip.active() && !transparent_background && !two_colour;
+  // The source row can be read straight into the band.
+  const bool straight =
+      plain && bytes_per_pixel == 4 && every_column && sx0 == 0 && columns == m_source->width();
+  if (!plain) m_transparent.resize(static_cast<std::size_t>(columns));
+  const HT_Image_Pixel ink_color{q.color_b.r, q.color_b.g, q.color_b.b, 255};
+  const HT_Image_Pixel paper_color{q.color_a.r, q.color_a.g, q.color_a.b, 255};
+  const auto n = static_cast<std::size_t>(columns);
+  // Laid over white only where a pixel may have alpha.
+  const bool opaque = m_source->opaque();
+
   const std::function<bool()>& cancelled = cancel_query();
   for (std::int64_t i = 0; i < count; ++i) {
     if (i > 0 && i % HD_Rows_Per_Cancel_Check == 0 && cancelled && cancelled()) {
@@ -235,58 +252,83 @@ HT_Band* HT_Source_Shared_Image::deliver(HT_Band_Request& q) {
       return &m_band;
     }
     const std::int64_t source_row = y0 + step_offset(first + i, f);
-    m_source->read_row(static_cast<std::int32_t>(source_row), m_row.data());
     unsigned char* out = m_band_bytes.data() + i * stride;
-    if (bytes_per_pixel == 0) std::memset(out, 0, static_cast<std::size_t>(stride));
-    for (std::int64_t k = 0; k < columns; ++k) {
-      const std::int64_t source_column = sx0 + step_offset(k, f);
-      const HT_Image_Pixel p = m_row[static_cast<std::size_t>(source_column)];
-      pixel_class c;
-      if (clip.active()) {
-        const auto cx = static_cast<double>(source_column), ry = static_cast<double>(source_row);
-        c.transparent = !clip.inside(t[0][0] * cx + t[1][0] * ry + t[2][0],
+    if (straight) {
+      auto* row = reinterpret_cast<HT_Image_Pixel*>(out);
+      m_source->read_row(static_cast<std::int32_t>(source_row), row);
+      if (!opaque) tarvex::over_white_row(row, n);
+      continue;
+    }
+    m_source->read_row(static_cast<std::int32_t>(source_row), m_row.data());
+    HT_Image_Pixel* px = m_row.data() + (columns > 0 ? sx0 : 0);
+    if (!every_column) {
+      for (std::size_t k = 0; k < n; ++k)
+        m_pixels[k] = m_row[static_cast<std::size_t>(m_columns[k])];
+      px = m_pixels.data();
+    }
+    // What is transparent, judged on the pixels as the source gave them.
+    if (!plain) {
+      for (std::size_t k = 0; k < n; ++k) {
+        bool transparent = false;
+        if (clip.active()) {
+          const auto cx =
+              static_cast<double>(every_column ? sx0 + static_cast<std::int64_t>(k) : m_columns[k]);
+          const auto ry = static_cast<double>(source_row);
+          transparent = !clip.inside(t[0][0] * cx + t[1][0] * ry + t[2][0],
                                      t[0][1] * cx + t[1][1] * ry + t[2][1]);
-      }
-      if (!c.transparent) {
-        if (transparent_background && p.a < 128) {
-          c.transparent = true;
-        } else {
-          c.color = tarvex::over_white(p);
-          if (two_colour) {
-            c.ink = grey_of(c.color) < 128;
-            if (!c.ink && transparent_background) c.transparent = true;
-          }
         }
+        if (!transparent && transparent_background && px[k].a < 128) transparent = true;
+        m_transparent[k] = transparent ? 1 : 0;
       }
-      switch (bytes_per_pixel) {
-        case 0: {
+    }
+    if (!opaque) tarvex::over_white_row(px, n);
+    if (two_colour) {
+      // Ink below grey 128; paper is transparent with the flag.
+      for (std::size_t k = 0; k < n; ++k) {
+        const bool ink = grey_of(px[k]) < 128;
+        if (!ink && transparent_background) m_transparent[k] = 1;
+        if (m_transparent[k] == 0) m_transparent[k] = ink ? 2 : 3;
+      }
+    }
+    // m_transparent: 0 a colour, 1 transparent, 2 ink, 3 paper.
+    switch (bytes_per_pixel) {
+      case 0:
+        std::memset(out, 0, static_cast<std::size_t>(stride));
+        for (std::size_t k = 0; k < n; ++k) {
+          const unsigned char c = plain ? 0 : m_transparent[k];
           const bool ink =
-              !c.transparent &&
-              (two_colour ? c.ink : tarvex::dithered_ink(grey_of(c.color), k, first + i));
+              c == 2 || (c == 0 && tarvex::dithered_ink(grey_of(px[k]),
+                                                        static_cast<std::int64_t>(k), first + i));
           if (ink) out[k >> 3] = static_cast<unsigned char>(out[k >> 3] | (0x80 >> (k & 7)));
-          break;
         }
-        case 1:
-          if (c.transparent)
+        break;
+      case 1:
+        for (std::size_t k = 0; k < n; ++k) {
+          const unsigned char c = plain ? 0 : m_transparent[k];
+          if (c == 1)
             out[k] = transparent_index;
-          else if (two_colour)
-            out[k] = c.ink ? index_b : index_a;
+          else if (c >= 2)
+            out[k] = c == 2 ? index_b : index_a;
           else if (nearest)
-            out[k] = static_cast<unsigned char>(nearest->index_of(c.color.r, c.color.g, c.color.b));
+            out[k] = static_cast<unsigned char>(nearest->index_of(px[k].r, px[k].g, px[k].b));
           else
-            out[k] = static_cast<unsigned char>(std::max(1, grey_of(c.color)));
-          break;
-        default: {
-          HT_Image_Pixel o = c.color;
-          if (c.transparent)
-            o = marker;
-          else if (two_colour)
-            o = c.ink ? HT_Image_Pixel{q.color_b.r, q.color_b.g, q.color_b.b, 255}
-                      : HT_Image_Pixel{q.color_a.r, q.color_a.g, q.color_a.b, 255};
-          std::memcpy(out + k * 4, &o, 4);
+            out[k] = static_cast<unsigned char>(std::max(1, grey_of(px[k])));
+        }
+        break;
+      default:
+        if (plain) {
+          std::memcpy(out, px, n * sizeof(HT_Image_Pixel));
           break;
         }
-      }
+        for (std::size_t k = 0; k < n; ++k) {
+          const unsigned char c = m_transparent[k];
+          const HT_Image_Pixel o = c == 0   ? px[k]
+                                   : c == 1 ? marker
+                                   : c == 2 ? ink_color
+                                            : paper_color;
+          std::memcpy(out + k * 4, &o, 4);
+        }
+        break;
     }
   }
   m_band.pixels = m_band_bytes.data();

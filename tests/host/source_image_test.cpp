@@ -305,6 +305,59 @@ TEST(Source_Image, OneBandAtATimeInFlatMemory) {
   EXPECT_EQ(image.peak_band_bytes(), 64 * 2500);
 }
 
+// A source whose pixels have alpha: row y is opaque but for one pixel at
+// column (y * 7) % width, and the last rows hold alpha everywhere.
+class translucent_source final : public HT_Pixel_Source {
+ public:
+  translucent_source(std::int32_t w, std::int32_t h) : HT_Pixel_Source(w, h) {}
+  void read_row(std::int32_t y, HT_Image_Pixel* out) const override {
+    for (std::int32_t x = 0; x < width(); ++x) {
+      const auto v = static_cast<std::uint8_t>((x * 37 + y * 11) & 0xFF);
+      const bool translucent = y >= height() - 3 || x == (y * 7) % width();
+      out[x] = {v, static_cast<std::uint8_t>(255 - v), 90,
+                static_cast<std::uint8_t>(translucent ? (x + y * 13) & 0xFF : 255)};
+    }
+  }
+};
+
+// A pixel laid over white: each colour c of alpha a becomes
+// (c a + 255 (255 - a) + 127) / 255, alpha 255.
+HT_Image_Pixel on_white(HT_Image_Pixel p) {
+  const auto mix = [&](int c) { return static_cast<std::uint8_t>((c * p.a + 255 * (255 - p.a) + 127) / 255); };
+  return {mix(p.r), mix(p.g), mix(p.b), 255};
+}
+
+// Alpha is laid over white wherever it is, whether the band takes the
+// source row as it is, a part of its columns, or every f-th column.
+TEST(Source_Image, RgbaBandsLayAlphaOverWhiteEverywhere) {
+  const int w = 203, h = 40;
+  const auto source = std::make_shared<translucent_source>(w, h);
+  struct columns_case {
+    int x0, x1;
+    double factor;
+  };
+  for (const columns_case c : {columns_case{0, w - 1, 1}, {5, 150, 1}, {0, w - 1, 2}, {3, 200, 3.5}}) {
+    HT_Source_Shared_Image shared(source, colour_settings());
+    HT_Band_Request q = request_for(*shared.image(), 3, 32, c.factor);
+    q.source_x0 = c.x0;
+    q.source_x1 = c.x1;
+    const fetched all = fetch_all(*shared.image(), q, 9);
+    std::vector<HT_Image_Pixel> row(w);
+    const int columns = static_cast<int>((c.x1 - c.x0 + 1 + c.factor - 1) / c.factor);
+    ASSERT_EQ(all.stride, columns * 4);
+    for (int r = 0; r < all.rows; ++r) {
+      source->read_row(static_cast<std::int32_t>(r * c.factor), row.data());
+      for (int k = 0; k < columns; ++k) {
+        HT_Image_Pixel got;
+        std::memcpy(&got, all.bytes.data() + r * all.stride + k * 4, 4);
+        const int x = c.x0 + static_cast<int>(k * c.factor);
+        ASSERT_EQ(got, on_white(row[static_cast<std::size_t>(x)]))
+            << "columns " << c.x0 << " to " << c.x1 << " at factor " << c.factor << ", row " << r << ", column " << x;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 // A source that counts the rows read from it.

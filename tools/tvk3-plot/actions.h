@@ -5,17 +5,41 @@
 
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "action_tree.h"
 #include "host/renderer.h"
 #include "host/rendition.h"
 #include "host/smart_pointer.h"
+#include "host/types.h"
 
 namespace tvk3_plot {
 
-// One checked action, ready to run against a device.
-using prepared_action = std::function<void(HT_Renderer_Data&)>;
+// One checked action, ready to run against a device. The drawing actions
+// hold their numbers and points themselves, so that the reader can prepare
+// each action into the same object and reuse its room (no allocation for the
+// usual action); a copy holds its own. The image actions are a function.
+class prepared_action {
+ public:
+  enum class kind : std::uint8_t { none, polyline, polygon, float_polygon, polytriangle, dot, arc, other };
+
+  void operator()(HT_Renderer_Data& device) const;
+  explicit operator bool() const { return m_kind != kind::none; }
+
+  // Filled by the preparation (prepare_action_into); m_other runs the
+  // image actions.
+  kind m_kind = kind::none;
+  HT_Smart_Pointer<HT_Rendition> m_rendition;
+  std::vector<HT_DCI_Point> m_points;
+  std::vector<HT_Point> m_float_points;
+  HT_DCI_Point m_point, m_radii;  // dot: the point; arc: the centre and the radii
+  double m_start = 0, m_end = 0, m_rotation = 0;
+  std::optional<HT_RGB32> m_color;
+  std::function<void(HT_Renderer_Data&)> m_other;
+};
 
 // The "points" of an action as the streaming reader collects them when every
 // point is an array of 2 or 3 numbers: each coordinate the number the file
@@ -35,8 +59,9 @@ class point_numbers {
   bool add(double number);
   std::size_t point_count() const { return m_sizes.size(); }
   std::size_t size_of(std::size_t point) const { return m_sizes[point]; }
-  // Coordinate `index` of all points in order, as the JSON number it was.
-  nlohmann::json coordinate(std::size_t index) const;
+  // Coordinate `index` of all points in order, added to the tree as the
+  // number it was.
+  void add_coordinate(action_tree& tree, std::size_t index) const;
   // The same when it is an integer in the 32-bit range (the usual case, which
   // needs no JSON value to check); false otherwise.
   bool int32_coordinate(std::size_t index, std::int32_t& value) const {
@@ -91,25 +116,31 @@ class action_place {
 // checking its own.
 class rendition_memo {
  public:
-  // The kept rendition when `given` (the action's "rendition", null when it
-  // has none) is the same as the one it was built from; empty otherwise.
-  HT_Smart_Pointer<HT_Rendition> find(const nlohmann::json* given) const;
-  void keep(const nlohmann::json* given, const HT_Smart_Pointer<HT_Rendition>& rendition);
+  // The kept rendition when `given` (the action's "rendition", nothing when
+  // it has none) is the same as the one it was built from; empty otherwise.
+  HT_Smart_Pointer<HT_Rendition> find(const std::optional<value_ref>& given,
+                                      const action_tree& tree) const;
+  void keep(const std::optional<value_ref>& given, const action_tree& tree,
+            const HT_Smart_Pointer<HT_Rendition>& rendition);
 
  private:
   bool m_kept = false;
-  bool m_given = false;    // the kept one came from a "rendition" (not the default)
-  nlohmann::json m_value;  // that "rendition"
+  bool m_given = false;  // the kept one came from a "rendition" (not the default)
+  action_tree m_value;   // that "rendition"
   HT_Smart_Pointer<HT_Rendition> m_rendition;
 };
 
-// Checks one action's fields and prepares it; throws usage_error naming the
-// action (`where`, e.g. "picture 1, action 3") when it is unknown or its
-// fields are unusable. `streamed_points`, when given, is the action's
-// "points", which `action` then does not hold. `memo`, when given, carries
-// the rendition from one action to the next.
-prepared_action prepare_action(const nlohmann::json& action, const action_place& where,
-                               const point_numbers* streamed_points = nullptr,
-                               rendition_memo* memo = nullptr);
+// Checks one action's fields (`action`, the root of its tree) and prepares
+// it into `out`, reusing its room; throws usage_error naming the action
+// (`where`, e.g. "picture 1, action 3") when it is unknown or its fields are
+// unusable. `streamed_points`, when given, is the action's "points", which
+// the tree then does not hold. `memo`, when given, carries the rendition
+// from one action to the next.
+void prepare_action_into(prepared_action& out, const value_ref& action, const action_place& where,
+                         const point_numbers* streamed_points = nullptr,
+                         rendition_memo* memo = nullptr);
+
+// The same for an action given as a JSON value.
+prepared_action prepare_action(const nlohmann::json& action, const action_place& where);
 
 }  // namespace tvk3_plot

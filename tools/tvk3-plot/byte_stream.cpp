@@ -1,9 +1,11 @@
-// Reading a picture file in chunks for the streaming JSON reader.
+// Reading a picture file in chunks for the streaming JSON readers.
 #include "byte_stream.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/platform.h"
 #include "usage_error.h"
@@ -13,6 +15,9 @@ namespace {
 
 // Large enough that the system calls do not show, small enough to stay in the cache.
 constexpr std::size_t chunk_size = 1 << 16;
+// How much of the chunk before is kept in front of the current one: enough
+// for any number a picture file writes.
+constexpr std::size_t kept_size = 256;
 
 usage_error cannot_read(const std::string& path, int error) {
   return usage_error{"cannot read " + path +
@@ -35,6 +40,10 @@ struct line_counter {
   }
 };
 
+bool is_number_byte(char c) {
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
 }  // namespace
 
 byte_stream::~byte_stream() = default;
@@ -43,11 +52,14 @@ byte_stream byte_stream::open_file(const std::string& path) {
   byte_stream s;
   s.m_name = path;
   s.m_path = path;
+  const std::u16string name = platform::from_utf8(path);
   errno = 0;
-  s.m_file.reset(platform::open_file_for_reading(platform::from_utf8(path)));
+  s.m_file.reset(platform::open_file_for_reading(name));
   if (!s.m_file) throw cannot_read(path, errno);
-  s.m_chunk.resize(chunk_size);
-  s.m_data = s.m_next = s.m_limit = s.m_chunk.data();
+  // A pipe or a device gives its bytes once.
+  std::error_code error;
+  s.m_rereadable = std::filesystem::is_regular_file(std::filesystem::path(name), error);
+  s.start();
   return s;
 }
 
@@ -55,22 +67,77 @@ byte_stream byte_stream::over_text(std::string_view text, const std::string& nam
   byte_stream s;
   s.m_name = name;
   s.m_text = text;
-  s.m_data = s.m_next = text.data();
-  s.m_limit = text.data() + text.size();
+  s.m_rereadable = true;
+  s.start();
   return s;
+}
+
+void byte_stream::start() {
+  m_buffer.resize(kept_size + chunk_size + 1);
+  m_data = m_buffer.data() + kept_size;
+  m_kept = m_next = m_limit = m_data;
+  *m_data = 0;
+  m_base = 0;
+  m_text_given = 0;
+  m_exhausted = false;
+  m_reader = nullptr;
+  next_chunk();
+}
+
+void byte_stream::rewind() {
+  if (m_file) {
+    errno = 0;
+    if (std::fseek(m_file.get(), 0, SEEK_SET) != 0) throw cannot_read(m_path, errno);
+    std::clearerr(m_file.get());
+  }
+  start();
+}
+
+void byte_stream::next_chunk() {
+  if (m_exhausted) return;
+  // Keep the end of this chunk in front of the next one.
+  const auto length = static_cast<std::size_t>(m_limit - m_data);
+  const std::size_t keep = std::min(length, kept_size);
+  std::memmove(m_data - keep, m_limit - keep, keep);
+  m_kept = m_data - keep;
+  m_base += length;
+  std::size_t n = 0;
+  if (m_file) {
+    errno = 0;
+    n = std::fread(m_data, 1, chunk_size, m_file.get());
+    if (n == 0 && std::ferror(m_file.get())) throw cannot_read(m_path, errno);
+  } else {
+    n = std::min(chunk_size, m_text.size() - m_text_given);
+    std::memcpy(m_data, m_text.data() + m_text_given, n);
+    m_text_given += n;
+  }
+  if (n == 0) m_exhausted = true;
+  m_next = m_data;
+  m_limit = m_data + n;
+  m_data[n] = 0;
+}
+
+void byte_stream::skip_bom() {
+  static constexpr unsigned char bom[3] = {0xEF, 0xBB, 0xBF};
+  if (m_base != 0 || m_next != m_data || m_limit - m_next < 3 || std::memcmp(m_next, bom, 3) != 0)
+    return;
+  m_next += 3;
+  if (m_next == m_limit) next_chunk();
+}
+
+bool byte_stream::number_before(std::string& text) const {
+  const char* begin = m_next;
+  while (begin > m_kept && is_number_byte(begin[-1])) --begin;
+  const std::uint64_t kept_from = m_base - static_cast<std::uint64_t>(m_data - m_kept);
+  if (begin == m_kept && kept_from > 0) return false;
+  text.assign(begin, m_next);
+  return true;
 }
 
 std::char_traits<char>::int_type byte_stream::next_window(input& in) {
   if (m_reader == &in) m_next = in.m_next;
   m_reader = &in;
-  if (m_next == m_limit && m_file) {
-    m_base += static_cast<std::uint64_t>(m_limit - m_data);
-    errno = 0;
-    const std::size_t n = std::fread(m_chunk.data(), 1, m_chunk.size(), m_file.get());
-    if (n == 0 && std::ferror(m_file.get())) throw cannot_read(m_path, errno);
-    m_next = m_data;
-    m_limit = m_data + n;
-  }
+  if (m_next == m_limit) next_chunk();
   in.m_next = m_next;
   in.m_limit = m_limit;
   if (m_next == m_limit) return std::char_traits<char>::eof();

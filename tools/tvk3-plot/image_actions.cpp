@@ -23,8 +23,6 @@
 namespace tvk3_plot {
 namespace {
 
-using json = nlohmann::json;
-
 std::string image_folder;
 bool image_files_allowed = true;
 std::function<void(int, int)> band_observer;
@@ -52,7 +50,7 @@ std::string resolved(const std::string& file) {
   return last == '/' || last == '\\' ? image_folder + file : image_folder + "/" + file;
 }
 
-std::shared_ptr<const HT_Pixel_Source> open_file(const field_reader& in, const json& v) {
+std::shared_ptr<const HT_Pixel_Source> open_file(const field_reader& in, const value_ref& v) {
   const std::string file = in.text(v, "file");
   if (!image_files_allowed) in.refuse("\"file\": image files are not read here");
   try {
@@ -62,7 +60,7 @@ std::shared_ptr<const HT_Pixel_Source> open_file(const field_reader& in, const j
   }
 }
 
-std::shared_ptr<const HT_Pixel_Source> open_generator(const field_reader& in, const json& v) {
+std::shared_ptr<const HT_Pixel_Source> open_generator(const field_reader& in, const value_ref& v) {
   const std::string text = in.text(v, "generator");
   try {
     return HD_Create_Generator(text);
@@ -72,14 +70,17 @@ std::shared_ptr<const HT_Pixel_Source> open_generator(const field_reader& in, co
 }
 
 // Exactly one of the keys.
-void need_one_of(const field_reader& in, const json& action,
-                 std::initializer_list<const char*> keys) {
+void need_one_of(const field_reader& in, const value_ref& action,
+                 std::initializer_list<field> keys) {
   int given = 0;
   std::string names;
   std::size_t i = 0;
-  for (const char* key : keys) {
+  for (const field key : keys) {
     given += action.contains(key) ? 1 : 0;
-    names += std::string(i == 0 ? "" : i + 1 == keys.size() ? " and " : ", ") + "\"" + key + "\"";
+    names += std::string(i == 0                 ? ""
+                         : i + 1 == keys.size() ? " and "
+                                                : ", ") +
+             "\"" + std::string(name_of(key)) + "\"";
     ++i;
   }
   if (given != 1) in.refuse("give one of " + names + (given > 1 ? ", not more" : ""));
@@ -179,9 +180,9 @@ std::vector<unsigned char> buffer_rows(const HT_Pixel_Source& source, buffer_kin
   return bytes;
 }
 
-prepared_action prepare_buffer_image(const field_reader& in, const json& action,
-                                     const HT_Smart_Pointer<HT_Rendition>& r) {
-  const std::string kind_name = in.text(in.need(action, "kind"), "kind");
+std::function<void(HT_Renderer_Data&)> prepare_buffer_image(
+    const field_reader& in, const value_ref& action, const HT_Smart_Pointer<HT_Rendition>& r) {
+  const std::string kind_name = in.text(in.need(action, field::kind), "kind");
   buffer_kind kind;
   if (kind_name == "bitonal")
     kind = buffer_kind::bitonal;
@@ -192,8 +193,8 @@ prepared_action prepare_buffer_image(const field_reader& in, const json& action,
   else
     in.wrong("kind", "\"bitonal\", \"index8\" or \"rgb32\"");
 
-  const HT_DCI_Point start = in.point(in.need(action, "start"), "start");
-  const HT_DCI_Point end = in.point(in.need(action, "end"), "end");
+  const HT_DCI_Point start = in.point(in.need(action, field::start), "start");
+  const HT_DCI_Point end = in.point(in.need(action, field::end), "end");
   const std::int64_t w = std::llabs(std::int64_t{start.x} - end.x) + 1;
   const std::int64_t h = std::int64_t{start.y} - end.y + 1;
   if (h <= 0)
@@ -206,22 +207,22 @@ prepared_action prepare_buffer_image(const field_reader& in, const json& action,
 
   const HT_Bitonal_Format* format = nullptr;
   int format_code = 2;  // the host's usual format: most significant bit first, set bit ink
-  if (action.contains("bitonal_format")) {
+  if (action.contains(field::bitonal_format)) {
     if (kind != buffer_kind::bitonal)
       in.refuse("\"bitonal_format\" belongs to images of kind \"bitonal\"");
-    format_code = in.integer(action["bitonal_format"], "bitonal_format");
+    format_code = in.integer(action.at(field::bitonal_format), "bitonal_format");
   }
   if (kind == buffer_kind::bitonal) {
     format = HD_Find_Bitonal_Format(format_code);
     if (format == nullptr) in.wrong("bitonal_format", "a bitonal format of the host (0 to 3)");
   }
 
-  need_one_of(in, action, {"file", "generator", "fill"});
+  need_one_of(in, action, {field::file, field::generator, field::fill});
   std::shared_ptr<const HT_Pixel_Source> source =
-      action.contains("file") ? open_file(in, action["file"])
-      : action.contains("generator")
-          ? open_generator(in, action["generator"])
-          : std::make_shared<fill_source>(in.color(action["fill"], "fill"));
+      action.contains(field::file) ? open_file(in, action.at(field::file))
+      : action.contains(field::generator)
+          ? open_generator(in, action.at(field::generator))
+          : std::make_shared<fill_source>(in.color(action.at(field::fill), "fill"));
   const std::int64_t row_bytes = kind == buffer_kind::bitonal  ? (w + 7) / 8
                                  : kind == buffer_kind::index8 ? w
                                                                : 4 * w;
@@ -247,13 +248,14 @@ prepared_action prepare_buffer_image(const field_reader& in, const json& action,
 
 // --- "shared_image" ---------------------------------------------------------------
 
-prepared_action prepare_shared_image(const field_reader& in, const json& action,
-                                     HT_Smart_Pointer<HT_Rendition> r) {
-  const bool is_float = in.boolean_or(action, "float", false);
+std::function<void(HT_Renderer_Data&)> prepare_shared_image(const field_reader& in,
+                                                            const value_ref& action,
+                                                            HT_Smart_Pointer<HT_Rendition> r) {
+  const bool is_float = in.boolean_or(action, field::float_flag, false);
   HT_DCI_Point point;
   HT_Point float_point;
   if (is_float) {
-    float_point = in.float_point(in.need(action, "point"), "point");
+    float_point = in.float_point(in.need(action, field::point), "point");
     // The device takes the point truncated toward zero; the image's own
     // position follows it, so it must lie within the 32-bit range.
     const auto truncated = [&in](double v) {
@@ -263,37 +265,37 @@ prepared_action prepare_shared_image(const field_reader& in, const json& action,
     };
     point = {truncated(float_point.x), truncated(float_point.y), truncated(float_point.z)};
   } else {
-    point = in.point(in.need(action, "point"), "point");
+    point = in.point(in.need(action, field::point), "point");
   }
 
   HT_Source_Image_Settings settings;
-  settings.depth = in.integer_or(action, "depth", 8);
-  settings.pixel_kind = in.integer_or(action, "pixel_kind", 3);
-  settings.color_count_code = in.integer_or(action, "color_count", 0);
-  settings.transparent_background = in.boolean_or(action, "transparent_background", false);
-  settings.alternate_mode = in.boolean_or(action, "alternate_mode", false);
-  if (action.contains("color")) settings.color = in.color(action["color"], "color");
+  settings.depth = in.integer_or(action, field::depth, 8);
+  settings.pixel_kind = in.integer_or(action, field::pixel_kind, 3);
+  settings.color_count_code = in.integer_or(action, field::color_count, 0);
+  settings.transparent_background = in.boolean_or(action, field::transparent_background, false);
+  settings.alternate_mode = in.boolean_or(action, field::alternate_mode, false);
+  if (action.contains(field::color)) settings.color = in.color(action.at(field::color), "color");
   settings.x = point.x;
   settings.y = point.y;
 
-  if (action.contains("clip")) {
+  if (action.contains(field::clip)) {
     if (r->has_contour_clip())
       in.refuse("give the clip either as \"clip\" or as \"rendition.contour_clip\", not both");
-    const json& v = action["clip"];
+    const value_ref v = action.at(field::clip);
     if (!v.is_array()) in.wrong("clip", "an array of points");
     HT_Smart_Pointer<HT_Contour_Set_Data> clip(new HT_Contour_Set_Data());
     clip->contours.emplace_back();
-    for (const json& p : v) clip->contours.back().push_back(in.float_point(p, "clip"));
+    for (const value_ref p : v) clip->contours.back().push_back(in.float_point(p, "clip"));
     if (clip->contours.back().size() < 3) in.wrong("clip", "at least 3 points");
     // A rendition of its own: the one given may be shared with other actions.
     r = HT_Smart_Pointer<HT_Rendition>(new HT_Rendition(*r));
     r->set_contour_clip(clip.get());
   }
 
-  need_one_of(in, action, {"file", "generator"});
-  std::shared_ptr<const HT_Pixel_Source> source = action.contains("file")
-                                                      ? open_file(in, action["file"])
-                                                      : open_generator(in, action["generator"]);
+  need_one_of(in, action, {field::file, field::generator});
+  std::shared_ptr<const HT_Pixel_Source> source =
+      action.contains(field::file) ? open_file(in, action.at(field::file))
+                                   : open_generator(in, action.at(field::generator));
   auto image = std::make_shared<HT_Source_Shared_Image>(std::move(source), settings);
   return [=](HT_Renderer_Data& d) {
     image->set_band_observer(band_observer);
@@ -322,11 +324,11 @@ void set_band_observer(std::function<void(int, int)> observer) {
   band_observer = std::move(observer);
 }
 
-prepared_action prepare_image_action(const json& action, const std::string& op,
-                                     const action_place& where,
-                                     const HT_Smart_Pointer<HT_Rendition>& rendition) {
+std::function<void(HT_Renderer_Data&)> prepare_image_action(
+    const value_ref& action, bool buffer_image, const action_place& where,
+    const HT_Smart_Pointer<HT_Rendition>& rendition) {
   const field_reader in{where};
-  if (op == "image") return prepare_buffer_image(in, action, rendition);
+  if (buffer_image) return prepare_buffer_image(in, action, rendition);
   return prepare_shared_image(in, action, rendition);
 }
 

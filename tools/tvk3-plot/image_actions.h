@@ -8,10 +8,11 @@
 #pragma once
 
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 
+#include "action_tree.h"
 #include "actions.h"
+#include "host/renderer.h"
 #include "host/rendition.h"
 #include "host/smart_pointer.h"
 
@@ -35,8 +36,9 @@ void set_band_observer(std::function<void(int band_number, int band_count)> obse
 // Checks and prepares an "image" or "shared_image" action (op says which),
 // with the rendition the action's "rendition" gave; throws usage_error naming
 // the action (`where`) and the field when it is unusable.
-prepared_action prepare_image_action(const nlohmann::json& action, const std::string& op,
-                                     const action_place& where,
-                                     const HT_Smart_Pointer<HT_Rendition>& rendition);
+// `buffer_image`: an "image" action, otherwise a "shared_image".
+std::function<void(HT_Renderer_Data&)> prepare_image_action(
+    const value_ref& action, bool buffer_image, const action_place& where,
+    const HT_Smart_Pointer<HT_Rendition>& rendition);
 
 }  // namespace tvk3_plot

@@ -5,6 +5,7 @@
 // drawing is. Nothing of the document is kept but the action being read.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -33,14 +34,21 @@ class checking_sink final : public picture_sink {
   void end_picture(int, long) override {}
 };
 
+// Which JSON parser reads the file: RapidJSON, with nlohmann-json taking
+// over for what it refuses (the usual choice), or nlohmann-json alone (the
+// reference the tests hold the first to).
+enum class json_parser : std::uint8_t { rapidjson, nlohmann };
+
 // Reads a picture file and hands it on to the sink; throws usage_error naming
 // the file and the place (line and column for JSON, picture and action for
 // the outline and the actions) at the first thing that is unusable. What the
 // sink got before the error stays with it.
-void read_picture_file(const std::string& path, picture_sink& sink);
+void read_picture_file(const std::string& path, picture_sink& sink,
+                       json_parser parser = json_parser::rapidjson);
 
 // The same for the text of a picture file in memory; `name` names it in
 // messages ("<name>: picture P, action A"; "picture P, action A" when empty).
-void read_picture_text(std::string_view text, const std::string& name, picture_sink& sink);
+void read_picture_text(std::string_view text, const std::string& name, picture_sink& sink,
+                       json_parser parser = json_parser::rapidjson);
 
 }  // namespace tvk3_plot

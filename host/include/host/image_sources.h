@@ -30,6 +30,9 @@ class HT_Pixel_Source {
   // Writes the width() pixels of row y into out.
   // REQUIRES: 0 <= y < height(); out holds width() pixels.
   virtual void read_row(std::int32_t y, HT_Image_Pixel* out) const = 0;
+  // True when every pixel has alpha 255, so that nothing needs laying over
+  // white; a source that cannot tell says false.
+  virtual bool opaque() const { return false; }
 
  private:
   std::int32_t m_width, m_height;

@@ -92,7 +92,10 @@ class HT_Source_Shared_Image {
   HT_Shared_Image m_image;
   HT_Band m_band;
   std::vector<unsigned char> m_band_bytes;
-  std::vector<HT_Image_Pixel> m_row;
+  std::vector<HT_Image_Pixel> m_row;     // the source row read
+  std::vector<HT_Image_Pixel> m_pixels;  // the pixels of the band's columns, when reduced
+  std::vector<std::int32_t> m_columns;   // those columns
+  std::vector<unsigned char> m_transparent;  // what each pixel of a row is, when not plain
   std::function<void(int, int)> m_observer;
   int m_bands_fetched = 0;
   bool m_band_held = false;
