@@ -204,8 +204,12 @@ HT_Band* HT_Source_Shared_Image::deliver(HT_Band_Request& q) {
   m_band_bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(bytes, 1)));
   m_peak_band_bytes = std::max(m_peak_band_bytes, bytes);
 
-  const bool two_colour =
-      m_settings.pixel_kind == 0 || m_settings.color_count_code == 2 || q.depth == 2;
+  // Pixels become ink or paper for a two-colour image, or when the device
+  // asks for two indices (depth 2). A two-colour image splits them at grey
+  // 128; any other image is dithered into them, as into its 1-bit rows, so
+  // that its tones survive.
+  const bool two_colour_image = m_settings.pixel_kind == 0 || m_settings.color_count_code == 2;
+  const bool two_colour = two_colour_image || q.depth == 2;
   const bool transparent_background = m_settings.transparent_background;
   const clip_polygon clip(q);
   const HT_Image_Pixel marker{q.marker_color.r, q.marker_color.g, q.marker_color.b, 0};
@@ -282,12 +286,19 @@ HT_Band* HT_Source_Shared_Image::deliver(HT_Band_Request& q) {
       }
     }
     if (!opaque) tarvex::over_white_row(px, n);
-    if (two_colour) {
+    if (two_colour_image) {
       // Ink below grey 128; paper is transparent with the flag.
       for (std::size_t k = 0; k < n; ++k) {
         const bool ink = grey_of(px[k]) < 128;
         if (!ink && transparent_background) m_transparent[k] = 1;
         if (m_transparent[k] == 0) m_transparent[k] = ink ? 2 : 3;
+      }
+    } else if (two_colour) {
+      for (std::size_t k = 0; k < n; ++k) {
+        if (m_transparent[k] != 0) continue;
+        const bool ink =
+            tarvex::dithered_ink(grey_of(px[k]), static_cast<std::int64_t>(k), first + i);
+        m_transparent[k] = ink ? 2 : 3;
       }
     }
     // m_transparent: 0 a colour, 1 transparent, 2 ink, 3 paper.

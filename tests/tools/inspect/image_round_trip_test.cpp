@@ -152,15 +152,6 @@ struct image_case {
   bool wide;  // the page is wider than high
 };
 
-// Cases that fail because of a fault not mended yet, with what is seen.
-const std::string clip_as_silhouette =
-    "in the monochrome colour system a clipped shared image comes from the host as two indices (paper and ink) and prints as "
-    "a black silhouette of its clip: every quadrant is black";
-const std::map<std::string, std::string> kept_out = {
-    {"grey_contone_clipped_wide", clip_as_silhouette},  {"grey_contone_clipped_long", clip_as_silhouette},
-    {"mono_dither_clipped_wide", clip_as_silhouette},   {"mono_dither_clipped_long", clip_as_silhouette},
-};
-
 std::vector<image_case> all_cases() {
   std::vector<image_case> out;
   for (const setup& s : setups)
@@ -271,10 +262,6 @@ struct image {
 
 TEST_P(image_round_trip, preview_shows_the_image_as_placed) {
   const image_case& c = GetParam();
-  if (const auto why = kept_out.find(c.name); why != kept_out.end()) {
-    std::printf("%s kept out: %s\n", c.name.c_str(), why->second.c_str());
-    GTEST_SKIP() << "kept out: " << why->second;
-  }
   const fs::path work = work_root() / c.name;
   fs::remove_all(work);
   fs::create_directories(work);
