@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 #include "driver/hpgl2_driver.h"
 #include "driver/image_geometry.h"
@@ -57,6 +58,8 @@ struct image_worker {
   HT_RGB32 ink = black;
   // The pixel format the band request asked for.
   int format = HT_BAND_FORMAT_RGBA32;
+  // The raster block's sizes.
+  raster_size raster{};
 
   void run(const HT_DCI_Point& corner);
 
@@ -129,9 +132,8 @@ void image_worker::take_host_palette() {
 }
 
 void image_worker::start_raster() {
-  const double f = d.m_raster.reduction_factor;
-  d.begin_raster(reduced_size(w, f), reduced_size(h, f), destination_size(w, d.m_units_per_inch_x),
-                 destination_size(h, d.m_units_per_inch_y), d.m_units_per_inch_x);
+  d.begin_raster(raster.columns, raster.rows, raster.destination_width, raster.destination_height,
+                 d.m_units_per_inch_x);
   raster_open = true;
 }
 
@@ -191,10 +193,20 @@ void image_worker::send_row(const unsigned char* row, int stride) {
 
 void image_worker::run(const HT_DCI_Point& corner) {
   const double f = d.m_raster.reduction_factor;
-  const int rows = desc.y1 - desc.y0 + 1;
-  // Rows of RGB bytes must fit the scratch buffer's int size.
+  const std::int64_t rows = std::int64_t{desc.y1} - desc.y0 + 1;
+  if (w <= 0 || h <= 0 || rows <= 0) return;
+  // Rows of RGB bytes must fit the scratch buffer's int size, and the row
+  // after the last source row must be a 32-bit number; anything else the job
+  // cannot hold refuses the image.
   constexpr int widest = std::numeric_limits<int>::max() / 3 - 8;
-  if (w <= 0 || h <= 0 || rows <= 0 || w > widest) return;
+  const std::optional<raster_size> sizes =
+      raster_size_of(w, h, f, d.m_units_per_inch_x, d.m_units_per_inch_y);
+  if (!sizes || w > widest || rows > std::numeric_limits<std::int32_t>::max() ||
+      desc.y1 == std::numeric_limits<std::int32_t>::max()) {
+    d.refuse_image();
+    return;
+  }
+  raster = *sizes;
   const bool from_host = kind == worker_kind::indexed && d.m_raster.palette_from_host;
 
   const bool driver_palette = kind == worker_kind::indexed && !from_host;
@@ -221,15 +233,15 @@ void image_worker::run(const HT_DCI_Point& corner) {
   else
     d.allocate_row_buffer(padded(w));
 
-  const int g = reduced_size(w, f);
-  long bits = g;
+  std::int64_t bits = raster.columns;
   long budget = band_budget;
   if (kind == worker_kind::rgb) {
-    bits = static_cast<long>(std::ceil(static_cast<double>(w) * 32.0 / f));
+    bits = static_cast<std::int64_t>(std::ceil(static_cast<double>(w) * 32.0 / f));
     if (f == 1.0 && d.m_raster.transparency && !clipped) budget = small_band_budget;
   }
   const long per_band = band_rows(bits, budget, desc.transparent_background);
-  const std::vector<band_span> bands = plan_bands(rows, per_band, d.m_rotated != 0);
+  const std::vector<band_span> bands =
+      plan_bands(static_cast<long>(rows), per_band, d.m_rotated != 0);
 
   long step = 0;  // raster rows sent: the next one is source row y0 + step * f
   for (std::size_t k = 0; k < bands.size(); ++k) {
@@ -243,8 +255,8 @@ void image_worker::run(const HT_DCI_Point& corner) {
     request.band_rectangle.y_max = desc.y0 + static_cast<std::int32_t>(span.end);
     if (!desc.alternate_mode)
       snap_transform(request.transform, f,
-                     request.band_rectangle.x_max - request.band_rectangle.x_min,
-                     request.band_rectangle.y_max - request.band_rectangle.y_min);
+                     std::int64_t{request.band_rectangle.x_max} - request.band_rectangle.x_min,
+                     std::int64_t{request.band_rectangle.y_max} - request.band_rectangle.y_min);
     desc.in_use = true;
     HT_Band* band = desc.fetch ? desc.fetch(&request, desc.user_data, desc.fetch_context) : nullptr;
     if (!band || band->error || band->fatal_error) {
@@ -297,6 +309,8 @@ void HPGL2_Driver::draw_shared_image(const HT_Rendition* rendition, const HT_DCI
                              static_cast<std::int32_t>(corners[3]), 0};
       const HT_Rendition plain;
       render_shared_image(rendition ? *rendition : plain, start, end, *image);
+    } else if (shared_image_drawn(*image)) {
+      refuse_image();  // an image that would be drawn, but not where the job can say
     }
   } else {
     HD_Standard_Draw_DCI_Image(this, rendition, &point, image);
@@ -331,7 +345,9 @@ void HPGL2_Driver::render_shared_image(const HT_Rendition& rendition, const HT_D
   else if (system == HT_COLOR_SYSTEM_RGB && m_raster.rendering_method == 3)
     kind = tvk3::worker_kind::rgb;
 
-  tvk3::image_worker worker{
-      *this, rendition, image, desc, kind, start.x - end.x + 1, start.y - end.y + 1, clipped};
+  // The corners are the image's width and height apart, so both fit.
+  const auto w = static_cast<int>(std::int64_t{start.x} - end.x + 1);
+  const auto h = static_cast<int>(std::int64_t{start.y} - end.y + 1);
+  tvk3::image_worker worker{*this, rendition, image, desc, kind, w, h, clipped};
   worker.run(end);
 }
