@@ -273,9 +273,11 @@ void image_worker::run(const HT_DCI_Point& corner) {
       const unsigned char* row = has_row ? band->pixels + static_cast<std::size_t>(j) *
                                                               static_cast<std::size_t>(band->stride)
                                          : nullptr;
-      if (band->pixels && !has_row) continue;                 // the band is shorter than announced
-      if (!row && format != HT_BAND_FORMAT_RGBA32) continue;  // nothing to send
-      send_row(row, band->stride);
+      // Nothing is sent for a row the band does not hold (shorter than
+      // announced, or without pixel data outside RGB), but cancellation is
+      // asked after every row all the same.
+      const bool missing = (band->pixels && !has_row) || (!row && format != HT_BAND_FORMAT_RGBA32);
+      if (!missing) send_row(row, band->stride);
       if (d.cancel_requested()) {
         release(band);
         finish();

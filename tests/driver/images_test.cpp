@@ -359,6 +359,22 @@ TEST_F(images_test, FailedBandEndsTheImageWithItsBlockClosed) {
   EXPECT_FALSE(image.image.description.in_use);
 }
 
+// Rows that a band does not hold send nothing, but cancellation is asked
+// after each of them as after a row sent: an image of empty bands can be
+// cancelled.
+TEST_F(images_test, CancellationIsAskedAfterRowsNotSentToo) {
+  start_images(tvk3_test::grey_contone, rgb_colours, 2, 50);
+  fake_shared_image image(8, 40, grey_ramp);
+  image.without_pixels = true;
+  host.monitor().cancel_at_query(3);
+  const std::string job = draw(image, {0, 39, 0});
+  ASSERT_EQ(driver->rendering_method(), 1) << "indexed rows, which a band without pixels lacks";
+  EXPECT_EQ(transfers(job), 0u);
+  EXPECT_TRUE(driver->aborted());
+  EXPECT_EQ(host.monitor().cancel_queries(), 3);
+  EXPECT_NE(job.find("\x1b*rC\x1b*p1P\x1b%0B"), std::string::npos) << "the block is closed";
+}
+
 // A band without pixel data sends white rows in RGB.
 TEST_F(images_test, RgbBandWithoutPixelsIsWhite) {
   start_images(tvk3_test::rgb_contone, rgb_colours, 6);
