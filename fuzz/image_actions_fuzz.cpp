@@ -381,11 +381,20 @@ struct image_run {
     }
     const HT_Action_Table& actions = driver.actions();
     switch (kind) {
-      case 0:
+      case 0: {
+        const int format = in.flag() ? driver.current_options().bitonal_format() : in.pick(5);
+        // Another format goes to the host's standard routine, which converts
+        // the pixels the corners span: those stay within the rows given.
+        if (format != driver.current_options().bitonal_format()) {
+          if (row_bytes <= 0 || pixels.size() == 1) return;
+          end.x = static_cast<std::int32_t>(std::min<std::int64_t>(
+              std::int64_t{start.x} + std::min(row_bytes, 512) * 8 - 1,
+              std::numeric_limits<std::int32_t>::max()));
+        }
         actions.get<HT_DCI_Bitonal_Image_Action>(HT_ACTION_DCI_BITONAL_IMAGE)(
-            &driver, &rendition, &start, &end, row_bytes, pixels.data(),
-            in.flag() ? driver.current_options().bitonal_format() : in.pick(5));
+            &driver, &rendition, &start, &end, row_bytes, pixels.data(), format);
         break;
+      }
       case 1:
         actions.get<HT_DCI_Pixel_Image_Action>(HT_ACTION_DCI_INDEX8_IMAGE)(
             &driver, &rendition, &start, &end, row_bytes, pixels.data());
