@@ -58,17 +58,26 @@ long band_rows(std::int64_t bits, long budget, bool transparent_background) {
   return rows > 0 ? rows : 1;
 }
 
+long band_plan::count() const {
+  if (rows <= 0 || per_band <= 0) return 0;
+  const long whole = rows / per_band;
+  if (rotated) return 1 + whole;  // the remainder band first, perhaps without rows
+  return whole + (rows % per_band != 0 ? 1 : 0);
+}
+
+band_span band_plan::band(long k) const {
+  const long remainder = rows % per_band;
+  // On a rotated page band 0 is the remainder and band k >= 1 the k-th
+  // whole band after it; from the top band k starts at k whole bands.
+  const long first = rotated ? (k == 0 ? 0 : remainder + (k - 1) * per_band) : k * per_band;
+  const long size = rotated && k == 0 ? remainder : per_band;
+  return {first, rows - first < size ? rows : first + size};
+}
+
 std::vector<band_span> plan_bands(long rows, long per_band, bool rotated) {
+  const band_plan plan{rows, per_band, rotated};
   std::vector<band_span> bands;
-  if (rows <= 0 || per_band <= 0) return bands;
-  long done = 0;
-  if (rotated) {
-    const long remainder = rows - rows / per_band * per_band;
-    bands.push_back({0, remainder});
-    done = remainder;
-  }
-  for (; done < rows; done += per_band)
-    bands.push_back({done, done + (rows - done < per_band ? rows - done : per_band)});
+  for (long k = 0; k < plan.count(); ++k) bands.push_back(plan.band(k));
   return bands;
 }
 

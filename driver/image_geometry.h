@@ -57,7 +57,20 @@ struct band_span {
 
 // The bands of `rows` source rows, `per_band` rows each: from the top, or on a
 // rotated page with the remainder first (a band without rows when rows is a
-// multiple of per_band).
+// multiple of per_band). The plan is worked out band by band, so that an
+// image of many bands costs no memory for them.
+struct band_plan {
+  long rows = 0;
+  long per_band = 0;
+  bool rotated = false;
+
+  // The number of bands (none without rows).
+  long count() const;
+  // Band k, 0 <= k < count().
+  band_span band(long k) const;
+};
+
+// The whole plan at once (for small plans).
 std::vector<band_span> plan_bands(long rows, long per_band, bool rotated);
 
 // Snaps the two scale entries of an axis-aligned transform (rows t0x, t1x) to

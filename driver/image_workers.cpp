@@ -195,13 +195,14 @@ void image_worker::run(const HT_DCI_Point& corner) {
   const double f = d.m_raster.reduction_factor;
   const std::int64_t rows = std::int64_t{desc.y1} - desc.y0 + 1;
   if (w <= 0 || h <= 0 || rows <= 0) return;
-  // Rows of RGB bytes must fit the scratch buffer's int size, and the row
-  // after the last source row must be a 32-bit number; anything else the job
-  // cannot hold refuses the image.
+  // Rows of RGB bytes must fit the scratch buffer's int size, the row after
+  // the last source row and the band count (at most one band per row and
+  // the remainder band) must be 32-bit numbers; anything else the job cannot
+  // hold refuses the image.
   constexpr int widest = std::numeric_limits<int>::max() / 3 - 8;
   const std::optional<raster_size> sizes =
       raster_size_of(w, h, f, d.m_units_per_inch_x, d.m_units_per_inch_y);
-  if (!sizes || w > widest || rows > std::numeric_limits<std::int32_t>::max() ||
+  if (!sizes || w > widest || rows >= std::numeric_limits<std::int32_t>::max() ||
       desc.y1 == std::numeric_limits<std::int32_t>::max()) {
     d.refuse_image();
     return;
@@ -240,16 +241,15 @@ void image_worker::run(const HT_DCI_Point& corner) {
     if (f == 1.0 && d.m_raster.transparency && !clipped) budget = small_band_budget;
   }
   const long per_band = band_rows(bits, budget, desc.transparent_background);
-  const std::vector<band_span> bands =
-      plan_bands(static_cast<long>(rows), per_band, d.m_rotated != 0);
+  const band_plan bands{static_cast<long>(rows), per_band, d.m_rotated != 0};
 
   long step = 0;  // raster rows sent: the next one is source row y0 + step * f
-  for (std::size_t k = 0; k < bands.size(); ++k) {
-    const band_span& span = bands[k];
+  for (long k = 0; k < bands.count(); ++k) {
+    const band_span span = bands.band(k);
     request.rows_delivered = 0;
     request.status = 0;
     request.error_code = 0;
-    request.band_count = static_cast<std::int32_t>(bands.size());
+    request.band_count = static_cast<std::int32_t>(bands.count());
     request.band_number = static_cast<std::int32_t>(k + 1);
     request.band_rectangle.y_min = desc.y0 + static_cast<std::int32_t>(span.first);
     request.band_rectangle.y_max = desc.y0 + static_cast<std::int32_t>(span.end);

@@ -565,6 +565,15 @@ TEST(ImageGeometry, BandSizesAndPlans) {
   EXPECT_EQ(plan(10, 4, true), (spans{{0, 2}, {2, 6}, {6, 10}}));
   EXPECT_EQ(plan(8, 4, true), (spans{{0, 0}, {0, 4}, {4, 8}}));
   EXPECT_EQ(plan(8, 4, false), (spans{{0, 4}, {4, 8}}));
+  // A plan of two billion bands is worked out band by band.
+  const tvk3::band_plan many{2147483646, 1, true};
+  EXPECT_EQ(many.count(), 2147483647);
+  EXPECT_EQ(many.band(0).end, 0) << "the remainder band has no rows";
+  EXPECT_EQ(many.band(2147483646).first, 2147483645);
+  EXPECT_EQ(many.band(2147483646).end, 2147483646);
+  const tvk3::band_plan top{10, 4, false};
+  EXPECT_EQ(top.band(2).first, 8);
+  EXPECT_EQ(top.band(2).end, 10);
   EXPECT_EQ(tvk3::destination_size(1000, 600), 1200);
   EXPECT_EQ(tvk3::destination_size(1, 600), 1) << "1.2 rounds to 1";
   EXPECT_EQ(tvk3::reduced_size(1000, 10), 100);
