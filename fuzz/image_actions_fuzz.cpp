@@ -23,6 +23,7 @@
 
 #include "description/optional_commands.h"
 #include "driver/hpgl2_driver.h"
+#include "driver/image_routines.h"
 #include "fuzz_check.h"
 #include "host/actions.h"
 #include "host/class_factory.h"
@@ -380,29 +381,29 @@ struct image_run {
       return;  // the host would hold rows the driver may read: too many to make here
     }
     const HT_Action_Table& actions = driver.actions();
+    const int format = kind == 0 && !in.flag() ? in.pick(5) : driver.current_options().bitonal_format();
+    const auto bitonal = actions.get<HT_DCI_Bitonal_Image_Action>(HT_ACTION_DCI_BITONAL_IMAGE);
+    const auto index8 = actions.get<HT_DCI_Pixel_Image_Action>(HT_ACTION_DCI_INDEX8_IMAGE);
+    const auto rgb32 = actions.get<HT_DCI_Pixel_Image_Action>(HT_ACTION_DCI_RGB32_IMAGE);
+    // What the driver does not take itself goes to the host's standard
+    // routine, which converts the pixels the corners span: for it they stay
+    // within the rows given, as a host's own images do.
+    const bool drivers_own =
+        kind == 0 ? bitonal == &tvk3::draw_bitonal_image &&
+                        format == driver.current_options().bitonal_format()
+                  : (kind == 1 ? index8 == &tvk3::draw_index8_image : rgb32 == &tvk3::draw_rgb32_image);
+    if (!drivers_own) {
+      if (row_bytes <= 0 || pixels.size() == 1) return;
+      const int pixels_in_row = kind == 0 ? row_bytes * 8 : (kind == 1 ? row_bytes : row_bytes / 4);
+      if (pixels_in_row <= 0) return;
+      end.x = static_cast<std::int32_t>(std::min<std::int64_t>(
+          std::int64_t{start.x} + std::min(pixels_in_row, 4096) - 1,
+          std::numeric_limits<std::int32_t>::max()));
+    }
     switch (kind) {
-      case 0: {
-        const int format = in.flag() ? driver.current_options().bitonal_format() : in.pick(5);
-        // Another format goes to the host's standard routine, which converts
-        // the pixels the corners span: those stay within the rows given.
-        if (format != driver.current_options().bitonal_format()) {
-          if (row_bytes <= 0 || pixels.size() == 1) return;
-          end.x = static_cast<std::int32_t>(std::min<std::int64_t>(
-              std::int64_t{start.x} + std::min(row_bytes, 512) * 8 - 1,
-              std::numeric_limits<std::int32_t>::max()));
-        }
-        actions.get<HT_DCI_Bitonal_Image_Action>(HT_ACTION_DCI_BITONAL_IMAGE)(
-            &driver, &rendition, &start, &end, row_bytes, pixels.data(), format);
-        break;
-      }
-      case 1:
-        actions.get<HT_DCI_Pixel_Image_Action>(HT_ACTION_DCI_INDEX8_IMAGE)(
-            &driver, &rendition, &start, &end, row_bytes, pixels.data());
-        break;
-      default:
-        actions.get<HT_DCI_Pixel_Image_Action>(HT_ACTION_DCI_RGB32_IMAGE)(
-            &driver, &rendition, &start, &end, row_bytes, pixels.data());
-        break;
+      case 0: bitonal(&driver, &rendition, &start, &end, row_bytes, pixels.data(), format); break;
+      case 1: index8(&driver, &rendition, &start, &end, row_bytes, pixels.data()); break;
+      default: rgb32(&driver, &rendition, &start, &end, row_bytes, pixels.data()); break;
     }
   }
 };
