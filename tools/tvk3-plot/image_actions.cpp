@@ -227,6 +227,16 @@ prepared_action prepare_buffer_image(const field_reader& in, const json& action,
 
 // --- "shared_image" ---------------------------------------------------------------
 
+namespace {
+// Truncation toward zero, clamped to the 32-bit range (NaN gives 0).
+std::int32_t truncated_coordinate(float v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
+  if (v < -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(v);
+}
+}  // namespace
+
 prepared_action prepare_shared_image(const field_reader& in, const json& action,
                                      HT_Smart_Pointer<HT_Rendition> r) {
   const bool is_float = in.boolean_or(action, "float", false);
@@ -235,9 +245,10 @@ prepared_action prepare_shared_image(const field_reader& in, const json& action,
   if (is_float) {
     float_point = in.float_point(in.need(action, "point"), "point");
     // The device takes the point truncated toward zero; the image's own
-    // position follows it.
-    point = {static_cast<std::int32_t>(float_point.x), static_cast<std::int32_t>(float_point.y),
-             static_cast<std::int32_t>(float_point.z)};
+    // position follows it (clamped to the integers: a point beyond them is
+    // the device's to refuse).
+    point = {truncated_coordinate(float_point.x), truncated_coordinate(float_point.y),
+             truncated_coordinate(float_point.z)};
   } else {
     point = in.point(in.need(action, "point"), "point");
   }
