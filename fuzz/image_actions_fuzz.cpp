@@ -392,13 +392,15 @@ struct image_run {
         kind == 0 ? bitonal == &tvk3::draw_bitonal_image &&
                         format == driver.current_options().bitonal_format()
                   : (kind == 1 ? index8 == &tvk3::draw_index8_image : rgb32 == &tvk3::draw_rgb32_image);
+    // It converts at most 65536 pixels here, as it looks up a colour for each.
     if (!drivers_own) {
-      if (row_bytes <= 0 || pixels.size() == 1) return;
+      constexpr std::int64_t most_converted = 65536;
+      if (row_bytes <= 0 || pixels.size() == 1 || height > most_converted) return;
       const int pixels_in_row = kind == 0 ? row_bytes * 8 : (kind == 1 ? row_bytes : row_bytes / 4);
       if (pixels_in_row <= 0) return;
+      const std::int64_t width = std::min<std::int64_t>(pixels_in_row, most_converted / height);
       end.x = static_cast<std::int32_t>(std::min<std::int64_t>(
-          std::int64_t{start.x} + std::min(pixels_in_row, 4096) - 1,
-          std::numeric_limits<std::int32_t>::max()));
+          std::int64_t{start.x} + width - 1, std::numeric_limits<std::int32_t>::max()));
     }
     switch (kind) {
       case 0: bitonal(&driver, &rendition, &start, &end, row_bytes, pixels.data(), format); break;
