@@ -299,6 +299,15 @@ struct host_around_driver {
 
 constexpr std::size_t largest_buffer = std::size_t{1} << 20;
 
+// A shared image's width, at most 2^22 pixels unless it is wider than the
+// driver takes at all: the driver allocates its rows by the image's width,
+// and an image is not yet cut to the page, so widths up to its limit
+// (2^31 / 3 pixels) would cost gigabytes, not find faults.
+std::int32_t row_width(std::int32_t width) {
+  constexpr std::int32_t widest_taken = std::numeric_limits<std::int32_t>::max() / 3 - 8;
+  return width > (1 << 22) && width <= widest_taken ? width % (1 << 22) : width;
+}
+
 struct image_run {
   HPGL2_Driver& driver;
   input& in;
@@ -331,7 +340,7 @@ struct image_run {
     // Sizes and the source rectangle as the host might give them; the
     // host's own standard routine (other depths) gets the image as made.
     if (image.depth == 8 && in.flag()) {
-      image.width = in.integer();
+      image.width = row_width(in.integer());
       image.height = in.integer();
     }
     if (image.depth == 8 && in.flag()) {
