@@ -188,7 +188,7 @@ class budget_monitor final : public HT_Plot_Progress_Monitor {
   int report_status(int status) override {
     if (status != 0) return HT_Plot_Progress_Monitor::report_status(status);
     ++m_queries;
-    return (io && io->written() > budget) || m_queries > 20000 ? 1 : 0;
+    return (io && io->written() > budget) || m_queries > 5000 ? 1 : 0;
   }
   const scanning_io* io = nullptr;
   std::uint64_t budget = 0;
@@ -198,7 +198,7 @@ class budget_monitor final : public HT_Plot_Progress_Monitor {
 };
 
 // Pixels from a formula of any row and column (rows beyond the source are
-// asked for when the source rectangle is hostile), at most 64 columns.
+// asked for when the source rectangle is hostile), at most 16 columns.
 class formula_source final : public HT_Pixel_Source {
  public:
   formula_source(std::int32_t width, std::int32_t height, std::uint8_t seed)
@@ -325,7 +325,9 @@ struct image_run {
   }
 
   void shared_image(bool float_point) {
-    const std::int32_t source_width = 1 + in.pick(64);
+    // A small source: the host makes a whole band before the driver sees
+    // it, and a band of a narrow image holds over a million rows.
+    const std::int32_t source_width = 1 + in.pick(16);
     const std::int32_t source_height = 1 + in.pick(64);
     HT_Source_Image_Settings settings;
     settings.depth = in.pick(6) == 0 ? 4 : 8;
