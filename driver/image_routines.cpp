@@ -27,13 +27,16 @@ static_assert(std::is_same_v<decltype(&draw_rgb32_image), HT_DCI_Pixel_Image_Act
 
 namespace {
 HPGL2_Driver& on(HT_Renderer_Data* device) { return *static_cast<HPGL2_Driver*>(device); }
+// An aborted picture (cancelled, or a write failed) writes nothing more, so
+// its images are neither fetched nor converted.
+bool drawing(HT_Renderer_Data* device) { return !on(device).aborted(); }
 }  // namespace
 
 void draw_bitonal_image(HT_Renderer_Data* device, const HT_Rendition* rendition,
                         const HT_DCI_Point* start, const HT_DCI_Point* end, int row_bytes,
                         const unsigned char* pixels, int format) {
   at_drawing_boundary(device, [&] {
-    if (start && end)
+    if (start && end && drawing(device))
       on(device).draw_bitonal_buffer(rendition, *start, *end, row_bytes, pixels, format);
   });
 }
@@ -42,7 +45,8 @@ void draw_index8_image(HT_Renderer_Data* device, const HT_Rendition* rendition,
                        const HT_DCI_Point* start, const HT_DCI_Point* end, int row_bytes,
                        const unsigned char* pixels) {
   at_drawing_boundary(device, [&] {
-    if (start && end) on(device).draw_index8_buffer(rendition, *start, *end, row_bytes, pixels);
+    if (start && end && drawing(device))
+      on(device).draw_index8_buffer(rendition, *start, *end, row_bytes, pixels);
   });
 }
 
@@ -50,21 +54,22 @@ void draw_rgb32_image(HT_Renderer_Data* device, const HT_Rendition* rendition,
                       const HT_DCI_Point* start, const HT_DCI_Point* end, int row_bytes,
                       const unsigned char* pixels) {
   at_drawing_boundary(device, [&] {
-    if (start && end) on(device).draw_rgb32_buffer(rendition, *start, *end, row_bytes, pixels);
+    if (start && end && drawing(device))
+      on(device).draw_rgb32_buffer(rendition, *start, *end, row_bytes, pixels);
   });
 }
 
 void draw_shared_image(HT_Renderer_Data* device, const HT_Rendition* rendition,
                        const HT_DCI_Point* point, HT_Shared_Image* image) {
   at_drawing_boundary(device, [&] {
-    if (point) on(device).draw_shared_image(rendition, *point, image);
+    if (point && drawing(device)) on(device).draw_shared_image(rendition, *point, image);
   });
 }
 
 void draw_shared_image_float(HT_Renderer_Data* device, const HT_Rendition* rendition,
                              const HT_Point* point, HT_Shared_Image* image) {
   at_drawing_boundary(device, [&] {
-    if (point) on(device).draw_shared_image(rendition, *point, image);
+    if (point && drawing(device)) on(device).draw_shared_image(rendition, *point, image);
   });
 }
 

@@ -344,6 +344,26 @@ TEST_F(images_test, CancellationClosesTheBlockAndReleasesTheBand) {
   EXPECT_FALSE(image.image.description.in_use);
 }
 
+// After a cancelled picture the images that still come are neither fetched
+// nor written.
+TEST_F(images_test, ImagesOfAnAbortedPictureAreNotFetched) {
+  start_images(tvk3_test::rgb_contone, rgb_colours, 6);
+  fake_shared_image first(8, 4, grey_ramp);
+  host.monitor().cancel_at_query(1);
+  draw(first, {0, 3, 0});
+  ASSERT_TRUE(driver->aborted());
+  fake_shared_image second(8, 4, grey_ramp);
+  EXPECT_EQ(draw(second, {0, 3, 0}), "");
+  EXPECT_TRUE(second.requests.empty());
+  const bytes buffer(12, 1);
+  const HT_DCI_Point start{0, 0, 0}, end{2, 0, 0};
+  const long dropped = HD_Standard_Routine_Dropped();
+  driver->actions().get<HT_DCI_Pixel_Image_Action>(HT_ACTION_DCI_RGB32_IMAGE)(
+      driver.get(), &plain, &start, &end, 12, buffer.data());
+  EXPECT_EQ(since(), "");
+  EXPECT_EQ(HD_Standard_Routine_Dropped(), dropped);
+}
+
 // A band that does not come ends the image: the rows sent stay, the block closes.
 TEST_F(images_test, FailedBandEndsTheImageWithItsBlockClosed) {
   start_images(tvk3_test::rgb_contone, rgb_colours, 6);
