@@ -356,6 +356,15 @@ struct image_run {
       } else {
         d.y1 = in.integer();
       }
+      // Row counts the driver takes are kept to 16384: the host makes each
+      // band whole (a narrow image's band holds a million rows, each pixel
+      // matched against a palette), which would cost seconds, not find
+      // faults. Counts the driver refuses stay as they are.
+      const std::int64_t rows = std::int64_t{d.y1} - d.y0 + 1;
+      constexpr std::int64_t most_rows = 16384;
+      if (rows > most_rows && rows < std::numeric_limits<std::int32_t>::max() &&
+          d.y1 != std::numeric_limits<std::int32_t>::max())
+        d.y1 = static_cast<std::int32_t>(d.y0 + rows % most_rows);
     }
     if (float_point) {
       const HT_Point point{in.real(), in.real(), in.real()};
