@@ -10,10 +10,11 @@ if(TVK3_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "TVK3_FUZZ needs clang (the `fuzz` preset selects clang-14)")
   endif()
-  set(_tvk3_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined
+  set(_tvk3_sanitizers -fsanitize=address,undefined,float-cast-overflow
+      -fno-sanitize-recover=undefined,float-cast-overflow
       -fno-omit-frame-pointer)
   add_compile_options(-fsanitize=fuzzer-no-link ${_tvk3_sanitizers})
-  add_link_options(-fsanitize=address,undefined)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
   add_custom_target(fuzzers)
   # scripts/fuzz reads one seed list per target from here.
   set(TVK3_FUZZ_SEED_LISTS ${CMAKE_BINARY_DIR}/fuzz-seeds)

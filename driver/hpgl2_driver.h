@@ -16,6 +16,7 @@
 #include "description/custom_property_copies.h"
 #include "driver/attribute_cache.h"
 #include "driver/command.h"
+#include "driver/image_geometry.h"
 #include "driver/rt_row_buffers.h"
 #include "host/plotter_io.h"
 #include "host/plotter_objects.h"
@@ -166,6 +167,11 @@ class HPGL2_Driver : public HT_Plotter_Device_Data {
   // A shared image whose start corner is point (device units, before mapping).
   void draw_shared_image(const HT_Rendition* rendition, const HT_DCI_Point& point,
                          HT_Shared_Image* image);
+  // The same with a float point, truncated toward zero; a point beyond the
+  // 32-bit range (or not a number) refuses the image (refuse_image) when the
+  // image would reach the job.
+  void draw_shared_image(const HT_Rendition* rendition, const HT_Point& point,
+                         HT_Shared_Image* image);
 
   // Memory ran out inside the picture (the drawing callbacks and the picture
   // cycle call this): the picture is aborted like a cancelled one, with the
@@ -249,6 +255,10 @@ class HPGL2_Driver : public HT_Plotter_Device_Data {
   // report, and the drawing callback that asked for it sends nothing more of
   // its primitive (take_refused_number).
   void refuse_number();
+  // An image whose corner or sizes do not fit the job's numbers: nothing of
+  // it is written, and the progress monitor gets the failure report of a
+  // refused number; the primitives after it are drawn as usual.
+  void refuse_image();
   // True once after a number was refused; the drawing callbacks ask after
   // the attributes of a primitive and leave the primitive out.
   bool take_refused_number() {
@@ -278,15 +288,21 @@ class HPGL2_Driver : public HT_Plotter_Device_Data {
   void send_raster_bytes(const unsigned char* bytes, std::size_t length, char terminator);
   // The black pen, defined first when there is none (pens.cpp).
   int black_pen();
+  // Whether a shared image reaches the job: an 8-bit one unless its image
+  // mode is 0, any other through the host's standard routine.
+  bool shared_image_drawn(const HT_Shared_Image& image) const;
   // An 8-bit shared image between its mapped start and end corners.
   void render_shared_image(const HT_Rendition& rendition, const HT_DCI_Point& start,
                            const HT_DCI_Point& end, HT_Shared_Image& image);
-  // The corner, size and rows of a pixel-buffer image; false when it has none.
+  // The corner, size, raster block and rows of a pixel-buffer image; false
+  // when it has none, or when its corner or sizes do not fit the job's
+  // numbers (the image is refused, refuse_image).
   struct buffer_image {
     int corner_x, corner_y, width, height;
+    tvk3::raster_size raster;
   };
   bool place_buffer_image(const HT_DCI_Point& start, const HT_DCI_Point& end, int row_bytes,
-                          const unsigned char* pixels, buffer_image& placed) const;
+                          const unsigned char* pixels, buffer_image& placed);
   // The opaque raster block of a placed pixel buffer of 1-bit pixels (kind
   // 1) or palette indices (kind 8): rows from the last to the first, each
   // turned end for end by whole pixels and as wide as the image.

@@ -45,6 +45,11 @@ void HPGL2_Driver::refuse_number() {
   if (m_progress) m_progress->report_status(progress_status_write_failed);
 }
 
+void HPGL2_Driver::refuse_image() {
+  refuse_number();
+  m_number_refused = false;
+}
+
 bool HPGL2_Driver::cancel_requested() {
   return m_progress && m_progress->report_status(progress_status_query) != 0;
 }

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <type_traits>
 
-#include "driver/device_rounding.h"
 #include "driver/drawing_boundary.h"
 #include "driver/image_geometry.h"
 #include "driver/row_mirroring.h"
@@ -29,13 +29,16 @@ static_assert(std::is_same_v<decltype(&draw_rgb32_image), HT_DCI_Pixel_Image_Act
 
 namespace {
 HPGL2_Driver& on(HT_Renderer_Data* device) { return *static_cast<HPGL2_Driver*>(device); }
+// An aborted picture (cancelled, or a write failed) writes nothing more, so
+// its images are neither fetched nor converted.
+bool drawing(HT_Renderer_Data* device) { return !on(device).aborted(); }
 }  // namespace
 
 void draw_bitonal_image(HT_Renderer_Data* device, const HT_Rendition* rendition,
                         const HT_DCI_Point* start, const HT_DCI_Point* end, int row_bytes,
                         const unsigned char* pixels, int format) {
   at_drawing_boundary(device, [&] {
-    if (start && end)
+    if (start && end && drawing(device))
       on(device).draw_bitonal_buffer(rendition, *start, *end, row_bytes, pixels, format);
   });
 }
@@ -44,7 +47,8 @@ void draw_index8_image(HT_Renderer_Data* device, const HT_Rendition* rendition,
                        const HT_DCI_Point* start, const HT_DCI_Point* end, int row_bytes,
                        const unsigned char* pixels) {
   at_drawing_boundary(device, [&] {
-    if (start && end) on(device).draw_index8_buffer(rendition, *start, *end, row_bytes, pixels);
+    if (start && end && drawing(device))
+      on(device).draw_index8_buffer(rendition, *start, *end, row_bytes, pixels);
   });
 }
 
@@ -52,46 +56,72 @@ void draw_rgb32_image(HT_Renderer_Data* device, const HT_Rendition* rendition,
                       const HT_DCI_Point* start, const HT_DCI_Point* end, int row_bytes,
                       const unsigned char* pixels) {
   at_drawing_boundary(device, [&] {
-    if (start && end) on(device).draw_rgb32_buffer(rendition, *start, *end, row_bytes, pixels);
+    if (start && end && drawing(device))
+      on(device).draw_rgb32_buffer(rendition, *start, *end, row_bytes, pixels);
   });
 }
 
 void draw_shared_image(HT_Renderer_Data* device, const HT_Rendition* rendition,
                        const HT_DCI_Point* point, HT_Shared_Image* image) {
   at_drawing_boundary(device, [&] {
-    if (point) on(device).draw_shared_image(rendition, *point, image);
+    if (point && drawing(device)) on(device).draw_shared_image(rendition, *point, image);
   });
 }
 
-// The float point is truncated toward zero (clamped to the integer range).
 void draw_shared_image_float(HT_Renderer_Data* device, const HT_Rendition* rendition,
                              const HT_Point* point, HT_Shared_Image* image) {
   at_drawing_boundary(device, [&] {
-    if (!point) return;
-    const HT_DCI_Point whole{clamp_truncate(point->x), clamp_truncate(point->y),
-                             clamp_truncate(point->z)};
-    on(device).draw_shared_image(rendition, whole, image);
+    if (point && drawing(device)) on(device).draw_shared_image(rendition, *point, image);
   });
 }
 
 }  // namespace tvk3
 
+namespace {
+// A float coordinate that truncates to a 32-bit number (NaN does not).
+bool within_32_bits(float v) { return v >= -2147483648.0f && v < 2147483648.0f; }
+}  // namespace
+
+bool HPGL2_Driver::shared_image_drawn(const HT_Shared_Image& image) const {
+  return image.depth != 8 || m_image_modes[image.description.alternate_mode ? 1 : 0] != 0;
+}
+
+void HPGL2_Driver::draw_shared_image(const HT_Rendition* rendition, const HT_Point& point,
+                                     HT_Shared_Image* image) {
+  if (!image) return;
+  if (within_32_bits(point.x) && within_32_bits(point.y) && within_32_bits(point.z)) {
+    const HT_DCI_Point whole{static_cast<std::int32_t>(point.x), static_cast<std::int32_t>(point.y),
+                             static_cast<std::int32_t>(point.z)};
+    draw_shared_image(rendition, whole, image);
+    return;
+  }
+  // Clamping would move the image: it is left out instead.
+  if (shared_image_drawn(*image)) refuse_image();
+  m_attribute_cache.selected_pen = -1;
+  reset_attribute_cache();
+}
+
 // The mapped corner T of the rectangle between start and end: the same corner
 // a shared image of that rectangle moves to.
 bool HPGL2_Driver::place_buffer_image(const HT_DCI_Point& start, const HT_DCI_Point& end,
                                       int row_bytes, const unsigned char* pixels,
-                                      buffer_image& placed) const {
+                                      buffer_image& placed) {
   if (!raster_images_supported()) return false;
-  // In 64 bits: sizes and corners that do not fit device coordinates draw nothing.
-  const std::int64_t width = std::llabs(std::int64_t{start.x} - end.x) + 1;
   const std::int64_t height = std::int64_t{start.y} - end.y + 1;
+  if (height <= 0 || row_bytes <= 0 || !pixels) return false;  // no rows to send
+  // In 64 bits: an image whose corner or sizes do not fit the job's numbers
+  // is refused whole.
+  const std::int64_t width = std::llabs(std::int64_t{start.x} - end.x) + 1;
   const std::int64_t corner_x =
       std::int64_t{m_current_options.window_extent().x_max} - std::max(start.x, end.x);
   constexpr std::int64_t largest = std::numeric_limits<std::int32_t>::max();
-  if (height <= 0 || height > largest || width > largest || row_bytes <= 0 || !pixels ||
-      corner_x < -largest || corner_x > largest)
+  const std::optional<tvk3::raster_size> raster =
+      tvk3::raster_size_of(width, height, 1.0, m_units_per_inch_x, m_units_per_inch_y);
+  if (!raster || corner_x < -largest || corner_x > largest) {
+    refuse_image();
     return false;
-  placed = {static_cast<int>(corner_x), end.y, static_cast<int>(width), static_cast<int>(height)};
+  }
+  placed = {static_cast<int>(corner_x), end.y, raster->columns, raster->rows, *raster};
   return true;
 }
 
@@ -116,8 +146,8 @@ void HPGL2_Driver::send_mirrored_rows(const buffer_image& image, int row_bytes,
                                       const unsigned char* pixels, int kind) {
   // A pixel buffer is opaque, whatever the shared image before it needed.
   m_raster.transparency = false;
-  begin_raster(image.width, image.height, tvk3::destination_size(image.width, m_units_per_inch_x),
-               tvk3::destination_size(image.height, m_units_per_inch_y), m_units_per_inch_x);
+  begin_raster(image.width, image.height, image.raster.destination_width,
+               image.raster.destination_height, m_units_per_inch_x);
   const auto length = static_cast<std::size_t>(row_bytes);
   const auto width = static_cast<std::size_t>(image.width);
   const bool bits = kind == 1;
@@ -182,8 +212,8 @@ void HPGL2_Driver::draw_rgb32_buffer(const HT_Rendition*, const HT_DCI_Point& st
   move_to_image_corner(image.corner_x, image.corner_y, 0);
   if (take_refused_number()) return;
   m_raster.transparency = false;
-  begin_raster(image.width, image.height, tvk3::destination_size(image.width, m_units_per_inch_x),
-               tvk3::destination_size(image.height, m_units_per_inch_y), m_units_per_inch_x);
+  begin_raster(image.width, image.height, image.raster.destination_width,
+               image.raster.destination_height, m_units_per_inch_x);
   allocate_row_buffer(row_bytes);
   const auto length = static_cast<std::size_t>(row_bytes);
   const auto width = static_cast<std::size_t>(image.width);

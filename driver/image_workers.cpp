@@ -14,6 +14,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 #include "driver/hpgl2_driver.h"
 #include "driver/image_geometry.h"
@@ -66,6 +67,8 @@ struct image_worker {
   HT_RGB32 ink = black;
   // The pixel format the band request asked for.
   int format = HT_BAND_FORMAT_RGBA32;
+  // The raster block's sizes.
+  raster_size raster{};
 
   // Draws the image whose start corner (its top left, mapped) is `start`.
   void run(const HT_DCI_Point& start);
@@ -144,12 +147,8 @@ void image_worker::take_host_palette() {
 }
 
 void image_worker::start_raster() {
-  const double f = d.m_raster.reduction_factor;
-  const int columns_sent = columns.end - columns.first;
-  const int rows_sent = rows.end - rows.first;
-  d.begin_raster(raster_width, reduced_size(rows_sent, f),
-                 destination_size(columns_sent, d.m_units_per_inch_x),
-                 destination_size(rows_sent, d.m_units_per_inch_y), d.m_units_per_inch_x);
+  d.begin_raster(raster.columns, raster.rows, raster.destination_width, raster.destination_height,
+                 d.m_units_per_inch_x);
   raster_open = true;
 }
 
@@ -220,20 +219,24 @@ void image_worker::send_row(const unsigned char* row, int stride) {
 void image_worker::run(const HT_DCI_Point& start) {
   const double f = d.m_raster.reduction_factor;
   // Rows of RGB bytes must fit the scratch buffer's int size, and the rows
-  // and columns asked for (up to one past the last) the request's integers.
+  // and columns asked for (up to one past the last) the request's integers;
+  // an image beyond them cannot be asked for and is refused.
   constexpr int widest = std::numeric_limits<int>::max() / 3 - 8;
   constexpr std::int64_t largest = std::numeric_limits<std::int32_t>::max();
   const std::int64_t all_source_rows = std::int64_t{desc.y1} - desc.y0 + 1;
-  if (w <= 0 || h <= 0 || w > widest || all_source_rows <= 0 || all_source_rows > largest ||
-      desc.y1 >= largest || std::int64_t{desc.x0} + w > largest)
+  if (w <= 0 || h <= 0 || all_source_rows <= 0) return;
+  if (w > widest || all_source_rows >= largest || desc.y1 >= largest ||
+      std::int64_t{desc.x0} + w > largest) {
+    d.refuse_image();
     return;
+  }
   const auto source_rows = static_cast<int>(all_source_rows);
   // An image whose corner the printer's coordinates cannot name is left out
   // and reported, as a pixel buffer there is, even where the page would cut
   // it away whole.
   if (!tvk3::takes_coordinate(std::int64_t{start.x} - (w - 1)) ||
       !tvk3::takes_coordinate(std::int64_t{start.y} - (h - 1))) {
-    d.refuse_number();
+    d.refuse_image();
     return;
   }
 
@@ -253,7 +256,14 @@ void image_worker::run(const HT_DCI_Point& start) {
   const int row_to = all_rows ? source_rows : std::min(rows.end, source_rows);
   if (row_to <= row_from) return;
   const int columns_sent = columns.end - columns.first;
-  raster_width = reduced_size(columns_sent, f);
+  const std::optional<raster_size> sizes = raster_size_of(
+      columns_sent, rows.end - rows.first, f, d.m_units_per_inch_x, d.m_units_per_inch_y);
+  if (!sizes) {
+    d.refuse_image();
+    return;
+  }
+  raster = *sizes;
+  raster_width = raster.columns;
 
   const bool from_host = kind == worker_kind::indexed && d.m_raster.palette_from_host;
   const bool driver_palette = kind == worker_kind::indexed && !from_host;
@@ -289,30 +299,30 @@ void image_worker::run(const HT_DCI_Point& start) {
   else
     d.allocate_row_buffer(padded(columns_sent));
 
-  long bits = raster_width;
+  std::int64_t bits = raster.columns;
   long budget = band_budget;
   if (kind == worker_kind::rgb) {
-    bits = static_cast<long>(std::ceil(static_cast<double>(columns_sent) * 32.0 / f));
+    bits = static_cast<std::int64_t>(std::ceil(static_cast<double>(columns_sent) * 32.0 / f));
     if (f == 1.0 && d.m_raster.transparency && !clipped) budget = small_band_budget;
   }
   const long per_band = band_rows(bits, budget, desc.transparent_background);
-  const std::vector<band_span> bands = plan_bands(row_to - row_from, per_band, d.m_rotated != 0);
+  const band_plan bands{static_cast<long>(row_to - row_from), per_band, d.m_rotated != 0};
 
   // From the bottom band up; band numbers count the fetches.
-  for (std::size_t k = 0; k < bands.size(); ++k) {
-    const band_span& span = bands[bands.size() - 1 - k];
+  for (long k = 0; k < bands.count(); ++k) {
+    const band_span span = bands.band(bands.count() - 1 - k);
     const long first = row_from + span.first, end = row_from + span.end;
     request.rows_delivered = 0;
     request.status = 0;
     request.error_code = 0;
-    request.band_count = static_cast<std::int32_t>(bands.size());
+    request.band_count = static_cast<std::int32_t>(bands.count());
     request.band_number = static_cast<std::int32_t>(k + 1);
     request.band_rectangle.y_min = static_cast<std::int32_t>(desc.y0 + first);
     request.band_rectangle.y_max = static_cast<std::int32_t>(desc.y0 + end);
     if (!desc.alternate_mode)
       snap_transform(request.transform, f,
-                     request.band_rectangle.x_max - request.band_rectangle.x_min,
-                     request.band_rectangle.y_max - request.band_rectangle.y_min);
+                     std::int64_t{request.band_rectangle.x_max} - request.band_rectangle.x_min,
+                     std::int64_t{request.band_rectangle.y_max} - request.band_rectangle.y_min);
     desc.in_use = true;
     HT_Band* band = desc.fetch ? desc.fetch(&request, desc.user_data, desc.fetch_context) : nullptr;
     if (!band || band->error || band->fatal_error) {
@@ -331,9 +341,11 @@ void image_worker::run(const HT_DCI_Point& start) {
       const unsigned char* row = has_row ? band->pixels + static_cast<std::size_t>(j) *
                                                               static_cast<std::size_t>(band->stride)
                                          : nullptr;
-      if (band->pixels && !has_row) continue;                 // the band is shorter than announced
-      if (!row && format != HT_BAND_FORMAT_RGBA32) continue;  // nothing to send
-      send_row(row, band->stride);
+      // Nothing is sent for a row the band does not hold (shorter than
+      // announced, or without pixel data outside RGB), but cancellation is
+      // asked after every row all the same.
+      const bool missing = (band->pixels && !has_row) || (!row && format != HT_BAND_FORMAT_RGBA32);
+      if (!missing) send_row(row, band->stride);
       if (d.cancel_requested()) {
         release(band);
         finish();
@@ -367,6 +379,8 @@ void HPGL2_Driver::draw_shared_image(const HT_Rendition* rendition, const HT_DCI
                              static_cast<std::int32_t>(corners[3]), 0};
       const HT_Rendition plain;
       render_shared_image(rendition ? *rendition : plain, start, end, *image);
+    } else if (shared_image_drawn(*image)) {
+      refuse_image();  // an image that would be drawn, but not where the job can say
     }
   } else {
     HD_Standard_Draw_DCI_Image(this, rendition, &point, image);
@@ -401,7 +415,9 @@ void HPGL2_Driver::render_shared_image(const HT_Rendition& rendition, const HT_D
   else if (system == HT_COLOR_SYSTEM_RGB && m_raster.rendering_method == 3)
     kind = tvk3::worker_kind::rgb;
 
-  tvk3::image_worker worker{
-      *this, rendition, image, desc, kind, start.x - end.x + 1, start.y - end.y + 1, clipped};
+  // The corners are the image's width and height apart, so both fit.
+  const auto w = static_cast<int>(std::int64_t{start.x} - end.x + 1);
+  const auto h = static_cast<int>(std::int64_t{start.y} - end.y + 1);
+  tvk3::image_worker worker{*this, rendition, image, desc, kind, w, h, clipped};
   worker.run(start);
 }

@@ -4,7 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 
+#include "driver/device_rounding.h"
 #include "driver/hpgl2_driver.h"
 
 namespace {
@@ -89,10 +92,11 @@ bool two_colour_transparent(const HT_Image_Description& image) {
   return image.color_count_code == 2 && image.transparent_background;
 }
 
-// Rounds half away from zero, as the clip points are sent.
+// Rounds half away from zero, as the clip points are sent; points beyond the
+// 32-bit range are clamped to it (NaN gives 0).
 std::int32_t round_clip(float value) {
   const double v = value;
-  return static_cast<std::int32_t>(v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.499999));
+  return tvk3::clamp_truncate(v >= 0 ? v + 0.5 : v - 0.499999);
 }
 
 constexpr HT_RGB32 white = HT_RGB32::rgb(255, 255, 255);
@@ -213,7 +217,9 @@ int HPGL2_Driver::prepare_band_request(const HT_Image_Description& image,
     request.clip_contour_count = static_cast<std::int32_t>(clip.contour_sizes.size());
     request.clip_contour_sizes = clip.contour_sizes.data();
   }
-  return image.y1 - image.y0 + 1;
+  // The row count when it is a 32-bit number, else none.
+  const std::int64_t rows = std::int64_t{image.y1} - image.y0 + 1;
+  return rows <= std::numeric_limits<std::int32_t>::max() ? static_cast<int>(rows) : 0;
 }
 
 int HPGL2_Driver::count_palette_entries_in_use(const HT_Palette& palette) const {

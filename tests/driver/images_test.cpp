@@ -54,8 +54,9 @@ class images_test : public tvk3_test::raster_test {
  protected:
   // Image modes, quality and the scaling bit, then the picture.
   void start_images(const tvk3_test::raster_format& format, int colour_mode, int mode,
-                    int quality = 50, bool scaling = false) {
+                    int quality = 50, bool scaling = false, float dpi = 600) {
     configure(format, colour_mode);
+    host.rcm().set_resolution(dpi, dpi);
     host.rcm().set_image_modes(mode, mode);
     host.rcm().set_image_quality(quality);
     if (scaling) host.set_capability(tvk3::optional_commands::rtl_capability.data(), 0x40);
@@ -290,6 +291,135 @@ TEST_F(images_test, ImagesWhoseCornerThePrinterCannotTakeAreLeftOutAndReported) 
   }
 }
 
+// Values the job cannot hold: the image is left out whole (nothing written,
+// no band asked for), the failure is reported as a refused number, and the
+// picture goes on with the next primitive.
+TEST_F(images_test, ImagesTheJobCannotHoldAreLeftOutAndReported) {
+  constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t least = std::numeric_limits<std::int32_t>::min();
+  const auto float_point = [this](fake_shared_image& image, HT_Point point) {
+    driver->actions().get<HT_DC_Shared_Image_Action>(HT_ACTION_DC_IMAGE)(driver.get(), &plain,
+                                                                         &point, &image.image);
+  };
+  const auto int_point = [this](fake_shared_image& image, HT_DCI_Point point) {
+    driver->actions().get<HT_DCI_Shared_Image_Action>(HT_ACTION_DCI_IMAGE)(driver.get(), &plain,
+                                                                           &point, &image.image);
+  };
+  const struct {
+    const char* name;
+    int colour_mode;
+    float dpi;
+    int width, height;  // of the shared image
+    std::function<void(fake_shared_image&)> draw;
+  } rows[] = {
+      {"float point x 1e30", rgb_colours, 600, 4, 2,
+       [&](fake_shared_image& image) { float_point(image, {1e30f, 2.0f, 0.0f}); }},
+      {"float point x -3e9, y 1e20", rgb_colours, 600, 4, 2,
+       [&](fake_shared_image& image) { float_point(image, {-3e9f, 1e20f, 0.0f}); }},
+      {"float point y NaN", rgb_colours, 600, 4, 2,
+       [&](fake_shared_image& image) { float_point(image, {5.0f, std::nanf(""), 0.0f}); }},
+      {"float point x 2^31", rgb_colours, 600, 4, 2,
+       [&](fake_shared_image& image) { float_point(image, {2147483648.0f, 0.0f, 0.0f}); }},
+      {"int point x -2^31: the mapped corner is beyond", rgb_colours, 600, 4, 2,
+       [&](fake_shared_image& image) { int_point(image, {least, 0, 0}); }},
+      {"2^31-1 columns at 600 dpi", rgb_colours, 600, most, 1,
+       [&](fake_shared_image& image) { int_point(image, {0, 0, 0}); }},
+      {"2^32 source rows", rgb_colours, 600, 4, 2,
+       [&](fake_shared_image& image) {
+         image.image.description.y0 = least;
+         image.image.description.y1 = most;
+         int_point(image, {0, 1, 0});
+       }},
+      {"source rows up to 2^31-1: the row after the last is beyond", rgb_colours, 600, 4, 2,
+       [&](fake_shared_image& image) {
+         image.image.description.y0 = most - 1;
+         image.image.description.y1 = most;
+         int_point(image, {0, 1, 0});
+       }},
+      {"Index8 buffer of 5,000,000 columns at 1 dpi", pen_indexed_colours, 1, 0, 0,
+       [&](fake_shared_image&) {
+         const bytes buffer(5000000, 3);
+         const HT_DCI_Point start{0, 0, 0}, end{4999999, 0, 0};
+         driver->actions().get<HT_DCI_Pixel_Image_Action>(HT_ACTION_DCI_INDEX8_IMAGE)(
+             driver.get(), &plain, &start, &end, 5000000, buffer.data());
+       }},
+      {"RGB32 buffer from x -2^31 to 2e9", rgb_colours, 600, 0, 0,
+       [&](fake_shared_image&) {
+         const bytes buffer(16, 1);
+         const HT_DCI_Point start{least, 0, 0}, end{2000000000, 0, 0};
+         driver->actions().get<HT_DCI_Pixel_Image_Action>(HT_ACTION_DCI_RGB32_IMAGE)(
+             driver.get(), &plain, &start, &end, 16, buffer.data());
+       }},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    start_images(tvk3_test::rgb_contone, r.colour_mode, 6, 50, false, r.dpi);
+    fake_shared_image image(r.width, r.height, grey_ramp);
+    host.monitor().reset_records();
+    mark();
+    r.draw(image);
+    EXPECT_EQ(readable(since()), "");
+    EXPECT_TRUE(image.requests.empty());
+    EXPECT_TRUE(host.monitor().failure_reported());
+    EXPECT_FALSE(driver->aborted());
+
+    host.monitor().reset_records();
+    const HT_DCI_Point line[] = {{10, 10, 0}, {20, 10, 0}};
+    HD_Action_DCI_Polyline(driver.get(), &plain, 2, line);
+    EXPECT_NE(since().find("PA"), std::string::npos) << "the next primitive is drawn";
+    EXPECT_FALSE(host.monitor().failure_reported());
+    driver->end_picture_all();
+  }
+}
+
+// The same images where the job can hold them are drawn; an image mode of
+// 0 leaves even an image the job could not hold out without a report.
+TEST_F(images_test, ImagesAtTheLimitsAreDrawnOrSkippedQuietly) {
+  // A shared image whose whole destination would not fit the job's numbers
+  // (5,000,000 columns at 1 dpi: 3.6e9 decipoints) goes out as the part the
+  // page shows: the 33 columns of an A0 page at 1 dpi, 23760 decipoints.
+  for (const int columns : {2982616, 5000000}) {
+    SCOPED_TRACE(columns);
+    start_images(tvk3_test::rgb_contone, rgb_colours, 6, 50, false, 1);
+    fake_shared_image wide(columns, 1, grey_ramp);
+    const HT_DCI_Point corner{0, 0, 0};
+    mark();
+    driver->actions().get<HT_DCI_Shared_Image_Action>(HT_ACTION_DCI_IMAGE)(driver.get(), &plain,
+                                                                           &corner, &wide.image);
+    const std::string job = since();
+    EXPECT_NE(job.find("\x1b*r33s1T\x1b*t23760h720V"), std::string::npos)
+        << readable(job.substr(0, 120));
+    EXPECT_FALSE(host.monitor().failure_reported());
+    driver->end_picture_all();
+  }
+
+  start_images(tvk3_test::rgb_contone, rgb_colours, 0);
+  fake_shared_image skipped(4, 2, grey_ramp);
+  const HT_Point far{1e30f, 0.0f, 0.0f};
+  mark();
+  driver->actions().get<HT_DC_Shared_Image_Action>(HT_ACTION_DC_IMAGE)(driver.get(), &plain, &far,
+                                                                       &skipped.image);
+  EXPECT_EQ(since(), "");
+  EXPECT_FALSE(host.monitor().failure_reported());
+}
+
+// Clip points beyond the 32-bit range are clamped to it (NaN gives 0); the
+// image is drawn.
+TEST_F(images_test, ClipPointsBeyondTheIntegerRangeAreClamped) {
+  start_images(tvk3_test::rgb_contone, rgb_colours, 6);
+  fake_shared_image image(4, 2, grey_ramp);
+  HT_Rendition clipped;
+  auto* region = new HT_Contour_Set_Data();
+  region->contours = {{{1e30f, -1e30f}, {3e9f, -3e9f}, {std::nanf(""), 5.5f}, {2.5f, -2.5f}}};
+  clipped.set_contour_clip(region);
+  const std::string job = draw(image, {0, 1, 0}, &clipped);
+  ASSERT_EQ(image.clip_points.size(), 1u);
+  constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t least = std::numeric_limits<std::int32_t>::min();
+  EXPECT_EQ(image.clip_points[0], (std::vector<int>{most, least, most, least, 0, 6, 3, -2}));
+  EXPECT_EQ(transfers(job), 2u);
+}
+
 // The float point is truncated toward zero before the mapping.
 TEST_F(images_test, FloatPointIsTruncated) {
   start_images(tvk3_test::rgb_contone, rgb_colours, 6);
@@ -322,6 +452,26 @@ TEST_F(images_test, CancellationClosesTheBlockAndReleasesTheBand) {
   EXPECT_FALSE(image.image.description.in_use);
 }
 
+// After a cancelled picture the images that still come are neither fetched
+// nor written.
+TEST_F(images_test, ImagesOfAnAbortedPictureAreNotFetched) {
+  start_images(tvk3_test::rgb_contone, rgb_colours, 6);
+  fake_shared_image first(8, 4, grey_ramp);
+  host.monitor().cancel_at_query(1);
+  draw(first, {0, 3, 0});
+  ASSERT_TRUE(driver->aborted());
+  fake_shared_image second(8, 4, grey_ramp);
+  EXPECT_EQ(draw(second, {0, 3, 0}), "");
+  EXPECT_TRUE(second.requests.empty());
+  const bytes buffer(12, 1);
+  const HT_DCI_Point start{0, 0, 0}, end{2, 0, 0};
+  const long dropped = HD_Standard_Routine_Dropped();
+  driver->actions().get<HT_DCI_Pixel_Image_Action>(HT_ACTION_DCI_RGB32_IMAGE)(
+      driver.get(), &plain, &start, &end, 12, buffer.data());
+  EXPECT_EQ(since(), "");
+  EXPECT_EQ(HD_Standard_Routine_Dropped(), dropped);
+}
+
 // A band that does not come ends the image: the rows sent stay, the block closes.
 TEST_F(images_test, FailedBandEndsTheImageWithItsBlockClosed) {
   start_images(tvk3_test::rgb_contone, rgb_colours, 6);
@@ -335,6 +485,22 @@ TEST_F(images_test, FailedBandEndsTheImageWithItsBlockClosed) {
   EXPECT_EQ(job.substr(job.size() - block_end.size()), block_end);
   EXPECT_FALSE(driver->aborted());
   EXPECT_FALSE(image.image.description.in_use);
+}
+
+// Rows that a band does not hold send nothing, but cancellation is asked
+// after each of them as after a row sent: an image of empty bands can be
+// cancelled.
+TEST_F(images_test, CancellationIsAskedAfterRowsNotSentToo) {
+  start_images(tvk3_test::grey_contone, rgb_colours, 2, 50);
+  fake_shared_image image(8, 40, grey_ramp);
+  image.without_pixels = true;
+  host.monitor().cancel_at_query(3);
+  const std::string job = draw(image, {0, 39, 0});
+  ASSERT_EQ(driver->rendering_method(), 1) << "indexed rows, which a band without pixels lacks";
+  EXPECT_EQ(transfers(job), 0u);
+  EXPECT_TRUE(driver->aborted());
+  EXPECT_EQ(host.monitor().cancel_queries(), 3);
+  EXPECT_NE(job.find("\x1b*rC\x1b*p1P\x1b%0B"), std::string::npos) << "the block is closed";
 }
 
 // A band without pixel data sends white rows in RGB.
@@ -1021,10 +1187,51 @@ TEST(ImageGeometry, BandSizesAndPlans) {
   EXPECT_EQ(plan(10, 4, true), (spans{{0, 2}, {2, 6}, {6, 10}}));
   EXPECT_EQ(plan(8, 4, true), (spans{{0, 0}, {0, 4}, {4, 8}}));
   EXPECT_EQ(plan(8, 4, false), (spans{{0, 4}, {4, 8}}));
+  // A plan of two billion bands is worked out band by band.
+  const tvk3::band_plan many{2147483646, 1, true};
+  EXPECT_EQ(many.count(), 2147483647);
+  EXPECT_EQ(many.band(0).end, 0) << "the remainder band has no rows";
+  EXPECT_EQ(many.band(2147483646).first, 2147483645);
+  EXPECT_EQ(many.band(2147483646).end, 2147483646);
+  const tvk3::band_plan top{10, 4, false};
+  EXPECT_EQ(top.band(2).first, 8);
+  EXPECT_EQ(top.band(2).end, 10);
   EXPECT_EQ(tvk3::destination_size(1000, 600), 1200);
   EXPECT_EQ(tvk3::destination_size(1, 600), 1) << "1.2 rounds to 1";
   EXPECT_EQ(tvk3::reduced_size(1000, 10), 100);
   EXPECT_EQ(tvk3::reduced_size(1001, 10), 101);
+}
+
+// The sizes of a raster block, and the blocks the job cannot hold.
+TEST(ImageGeometry, RasterSizesFitThirtyTwoBitsOrAreRefused) {
+  constexpr std::int64_t most = std::numeric_limits<std::int32_t>::max();
+  const struct {
+    std::int64_t width, height;
+    double factor;
+    int dpi_x, dpi_y;
+    bool fits;
+    int columns, rows, destination_width, destination_height;
+  } cases[] = {
+      {1000, 500, 10, 600, 600, true, 100, 50, 1200, 600},
+      {1001, 1, 10, 600, 300, true, 101, 1, 1201, 2},
+      {2982616, 1, 1, 1, 1, true, 2982616, 1, 2147483520, 720},
+      {2982617, 1, 1, 1, 1, false, 0, 0, 0, 0},
+      {1, 5000000, 1, 1, 1, false, 0, 0, 0, 0},
+      {most, 1, 1, 2147483647, 1, true, 2147483647, 1, 720, 720},
+      {most + 1, 1, 1, 2147483647, 1, false, 0, 0, 0, 0},
+      {0, 5, 1, 600, 600, false, 0, 0, 0, 0},
+      {5, -1, 1, 600, 600, false, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const auto size = tvk3::raster_size_of(c.width, c.height, c.factor, c.dpi_x, c.dpi_y);
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    ASSERT_EQ(size.has_value(), c.fits);
+    if (!size) continue;
+    EXPECT_EQ(size->columns, c.columns);
+    EXPECT_EQ(size->rows, c.rows);
+    EXPECT_EQ(size->destination_width, c.destination_width);
+    EXPECT_EQ(size->destination_height, c.destination_height);
+  }
 }
 
 TEST(ImageGeometry, TransformSnapsToTheFactorWhenTheExtentStays) {
