@@ -296,13 +296,14 @@ class HPGL2_Driver : public HT_Plotter_Device_Data {
                            const HT_DCI_Point& end, HT_Shared_Image& image);
   // The corner, size, raster block and rows of a pixel-buffer image; false
   // when it has none, or when its corner or sizes do not fit the job's
-  // numbers (the image is refused, refuse_image).
+  // numbers or its rows (of bits_per_pixel each) hold fewer pixels than it
+  // is wide (the image is refused, refuse_image).
   struct buffer_image {
     int corner_x, corner_y, width, height;
     tvk3::raster_size raster;
   };
   bool place_buffer_image(const HT_DCI_Point& start, const HT_DCI_Point& end, int row_bytes,
-                          const unsigned char* pixels, buffer_image& placed);
+                          int bits_per_pixel, const unsigned char* pixels, buffer_image& placed);
   // The opaque raster block of a placed pixel buffer of 1-bit pixels (kind
   // 1) or palette indices (kind 8): rows from the last to the first, each
   // turned end for end by whole pixels and as wide as the image.

@@ -104,8 +104,8 @@ void HPGL2_Driver::draw_shared_image(const HT_Rendition* rendition, const HT_Poi
 // The mapped corner T of the rectangle between start and end: the same corner
 // a shared image of that rectangle moves to.
 bool HPGL2_Driver::place_buffer_image(const HT_DCI_Point& start, const HT_DCI_Point& end,
-                                      int row_bytes, const unsigned char* pixels,
-                                      buffer_image& placed) {
+                                      int row_bytes, int bits_per_pixel,
+                                      const unsigned char* pixels, buffer_image& placed) {
   if (!raster_images_supported()) return false;
   const std::int64_t height = std::int64_t{start.y} - end.y + 1;
   if (height <= 0 || row_bytes <= 0 || !pixels) return false;  // no rows to send
@@ -117,7 +117,10 @@ bool HPGL2_Driver::place_buffer_image(const HT_DCI_Point& start, const HT_DCI_Po
   constexpr std::int64_t largest = std::numeric_limits<std::int32_t>::max();
   const std::optional<tvk3::raster_size> raster =
       tvk3::raster_size_of(width, height, 1.0, m_units_per_inch_x, m_units_per_inch_y);
-  if (!raster || corner_x < -largest || corner_x > largest) {
+  // Rows that hold fewer pixels than the image is wide are not the image
+  // the corners describe (and would make rows of any width): refused too.
+  const std::int64_t row_pixels = std::int64_t{row_bytes} * 8 / bits_per_pixel;
+  if (!raster || corner_x < -largest || corner_x > largest || width > row_pixels) {
     refuse_image();
     return false;
   }
@@ -178,7 +181,7 @@ void HPGL2_Driver::draw_bitonal_buffer(const HT_Rendition* rendition, const HT_D
     return;
   }
   buffer_image image{};
-  if (!place_buffer_image(start, end, row_bytes, pixels, image)) return;
+  if (!place_buffer_image(start, end, row_bytes, 1, pixels, image)) return;
   move_to_image_corner(image.corner_x, image.corner_y, 0);
   if (take_refused_number()) return;
   send_mirrored_rows(image, row_bytes, pixels, 1);
@@ -188,7 +191,7 @@ void HPGL2_Driver::draw_index8_buffer(const HT_Rendition*, const HT_DCI_Point& s
                                       const HT_DCI_Point& end, int row_bytes,
                                       const unsigned char* pixels) {
   buffer_image image{};
-  if (!place_buffer_image(start, end, row_bytes, pixels, image)) return;
+  if (!place_buffer_image(start, end, row_bytes, 8, pixels, image)) return;
   move_to_image_corner(image.corner_x, image.corner_y, 0);
   if (take_refused_number()) return;
   const HT_Palette* source = m_current_options.color_system() == HT_COLOR_SYSTEM_PEN_INDEXED
@@ -208,7 +211,7 @@ void HPGL2_Driver::draw_rgb32_buffer(const HT_Rendition*, const HT_DCI_Point& st
                                      const HT_DCI_Point& end, int row_bytes,
                                      const unsigned char* pixels) {
   buffer_image image{};
-  if (!place_buffer_image(start, end, row_bytes, pixels, image)) return;
+  if (!place_buffer_image(start, end, row_bytes, 32, pixels, image)) return;
   move_to_image_corner(image.corner_x, image.corner_y, 0);
   if (take_refused_number()) return;
   m_raster.transparency = false;

@@ -343,6 +343,20 @@ TEST_F(images_test, ImagesTheJobCannotHoldAreLeftOutAndReported) {
          driver->actions().get<HT_DCI_Pixel_Image_Action>(HT_ACTION_DCI_INDEX8_IMAGE)(
              driver.get(), &plain, &start, &end, 5000000, buffer.data());
        }},
+      {"RGB32 buffer of 1,000,000 columns whose rows hold 2", rgb_colours, 600, 0, 0,
+       [&](fake_shared_image&) {
+         const bytes buffer(8, 1);
+         const HT_DCI_Point start{0, 0, 0}, end{999999, 0, 0};
+         driver->actions().get<HT_DCI_Pixel_Image_Action>(HT_ACTION_DCI_RGB32_IMAGE)(
+             driver.get(), &plain, &start, &end, 8, buffer.data());
+       }},
+      {"bitonal buffer of 17 columns whose rows hold 16", monochrome_colours, 600, 0, 0,
+       [&](fake_shared_image&) {
+         const bytes buffer(2, 0xFF);
+         const HT_DCI_Point start{0, 0, 0}, end{16, 0, 0};
+         driver->actions().get<HT_DCI_Bitonal_Image_Action>(HT_ACTION_DCI_BITONAL_IMAGE)(
+             driver.get(), &plain, &start, &end, 2, buffer.data(), 2);
+       }},
       {"RGB32 buffer from x -2^31 to 2e9", rgb_colours, 600, 0, 0,
        [&](fake_shared_image&) {
          const bytes buffer(16, 1);
