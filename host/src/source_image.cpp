@@ -328,7 +328,7 @@ HT_Band* HT_Source_Shared_Image::deliver(HT_Band_Request& q) {
         break;
       default:
         if (plain) {
-          std::memcpy(out, px, n * sizeof(HT_Image_Pixel));
+          if (n > 0) std::memcpy(out, px, n * sizeof(HT_Image_Pixel));  // px may be null without columns
           break;
         }
         for (std::size_t k = 0; k < n; ++k) {
