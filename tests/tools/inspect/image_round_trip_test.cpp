@@ -44,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "cairo_image.h"
 #include "page_preview.h"
 
 namespace tvk3::inspect::testing {
@@ -246,16 +247,9 @@ json config_of(const image_case& c) {
   return {{"media", media}, {"raster", raster}};
 }
 
-struct image {
-  cairo_surface_t* surface = nullptr;
-  ~image() {
-    if (surface != nullptr) cairo_surface_destroy(surface);
-  }
-  int width() const { return cairo_image_surface_get_width(surface); }
-  int height() const { return cairo_image_surface_get_height(surface); }
+struct image : cairo_image {
   rgb at(int x, int y) const {
-    const auto* row = cairo_image_surface_get_data(surface) + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface);
-    const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[x];
+    const std::uint32_t p = pixel(x, y);
     return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)};
   }
 };

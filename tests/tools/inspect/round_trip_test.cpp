@@ -21,6 +21,7 @@
 
 #include "byte_source.h"
 #include "job_reader.h"
+#include "cairo_image.h"
 #include "page_preview.h"
 
 namespace tvk3::inspect::testing {
@@ -47,17 +48,8 @@ const round_trip_case cases[] = {
     {"small_sheet_on_b2_landscape", "small_sheet.json", "group-11.json", 728, 515, false, 100, 0.08},
 };
 
-struct image {
-  cairo_surface_t* surface = nullptr;
-  ~image() {
-    if (surface != nullptr) cairo_surface_destroy(surface);
-  }
-  int width() const { return cairo_image_surface_get_width(surface); }
-  int height() const { return cairo_image_surface_get_height(surface); }
-  std::uint32_t at(int x, int y) const {
-    const auto* row = cairo_image_surface_get_data(surface) + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface);
-    return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFFu;
-  }
+struct image : cairo_image {
+  std::uint32_t at(int x, int y) const { return pixel(x, y); }
 };
 
 std::uint8_t grey_of(int r, int g, int b) { return static_cast<std::uint8_t>(std::min(255, (r * 30 + g * 59 + b * 11) / 100)); }
